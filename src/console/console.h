@@ -1,0 +1,99 @@
+// The console: printing on the screen model, the keyboard, and the views
+// that follow the model (the terminal, the transcript, the printer echo).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/keys.h"
+#include "console/printer.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+
+enum class PrintEnding { lineEnd, noEnd, nextZone };
+
+constexpr int kZoneWidth = 14;
+
+// Where keys come from. A terminal is read eagerly with an Esc time-out; a
+// script (a file or pipe, or bytes given by a test) is read one key at a time,
+// only when the program needs one, so that the keys of later prompts are not
+// acted on early.
+struct Keyboard {
+  int fd = -1;               // -1: only the bytes in `input`
+  bool interactive = false;  // fd is a terminal
+  std::string input;         // bytes read and not yet decoded
+  size_t inputPos = 0;
+  bool inputEnded = false;
+  KeyDecoder decoder;
+  std::deque<Key> queue;     // keys typed ahead
+};
+
+// The transcript: what the program writes, as a stream of characters. Kept
+// in `text` and, when fd is not -1, written out to fd at every wait.
+struct Transcript {
+  int fd = -1;
+  bool keep = false;  // keep everything in `text` (tests)
+  std::string text;
+  size_t written = 0;
+};
+
+struct Console {
+  Screen screen;
+  Keyboard keyboard;
+  Transcript transcript;
+  Printer printer;
+  Terminal terminal;
+  bool printerEcho = false;
+};
+
+// Writing. All of these follow the fit rule and the line-full rule of the
+// screen; see console.cc.
+void printText(Console& console, std::string_view text, PrintEnding ending = PrintEnding::lineEnd);
+void printNumber(Console& console, int value);
+void tabTo(Console& console, int column);
+void blanks(Console& console, int count);
+void bell(Console& console);
+void setUpScreen(Console& console);
+void clearScreen(Console& console);
+void moveCursor(Console& console, int row, int column);
+// A line end by itself.
+inline void lineEnd(Console& console) { printText(console, "", PrintEnding::lineEnd); }
+
+// One item of printFormatted: a text or a real.
+struct FormatItem {
+  FormatItem(std::string_view t) : isText(true), text(t) {}
+  FormatItem(const char* t) : isText(true), text(t) {}
+  FormatItem(const std::string& t) : isText(true), text(t) {}
+  FormatItem(float v) : isText(false), number(v) {}
+  bool isText;
+  std::string_view text;
+  float number = 0;
+};
+void printFormatted(Console& console, std::string_view format, const std::vector<FormatItem>& items,
+                    PrintEnding ending = PrintEnding::lineEnd);
+
+// Low level, for the line editor and the fatal report.
+void writeCharacter(Console& console, unsigned char code);
+void writeLineBreak(Console& console);
+// Sends text to the transcript and the printer echo only (the screen model
+// already shows it): the typed line when Enter ends an edit.
+void emitTyped(Console& console, std::string_view text, int startColumn);
+
+// Keyboard.
+std::string pollKey(Console& console);      // "" when no key is waiting
+std::string awaitKey(Console& console);     // pollKey until it yields a key
+std::string waitKey(Console& console);      // one character; extended keys give code 0
+Key nextKey(Console& console);              // blocks; the key itself
+void discardTypedAhead(Console& console);
+// Looks at the keyboard without waiting, so that Ctrl+Break and Ctrl+PrtSc
+// typed ahead take effect between the program's steps.
+void examineKeyboard(Console& console);
+
+// Brings every view up to date with the model: the transcript written out,
+// the terminal redrawn. Called before every wait and at the end.
+void presentScreen(Console& console);
+
+// Test and script support: keys as bytes, decoded like a key script.
+void feedKeys(Console& console, std::string_view bytes);

@@ -1,0 +1,47 @@
+#include "console/screen.h"
+
+#include <algorithm>
+
+void blankScreen(Screen& screen) {
+  for (auto& r : screen.cells) r.fill(kBlank);
+  screen.row = 1;
+  screen.column = 1;
+  ++screen.clearCount;
+}
+
+static void scrollView(Screen& screen) {
+  for (int r = 1; r < kViewRows; ++r) screen.cells[r - 1] = screen.cells[r];
+  screen.cells[kViewRows - 1].fill(kBlank);
+  ++screen.scrollCount;
+}
+
+void breakLine(Screen& screen) {
+  screen.column = 1;
+  if (screen.row >= kViewRows) {
+    scrollView(screen);
+    screen.row = kViewRows;
+  } else {
+    ++screen.row;
+  }
+}
+
+bool putCell(Screen& screen, unsigned char code) {
+  bool wrapped = false;
+  if (screen.column > kScreenColumns) {
+    breakLine(screen);
+    wrapped = true;
+  }
+  screen.cells[screen.row - 1][screen.column - 1] = code;
+  ++screen.column;
+  return wrapped;
+}
+
+void placeCursor(Screen& screen, int row, int column) {
+  screen.row = std::clamp(row, 1, kScreenRows);
+  screen.column = std::clamp(column, 1, kScreenColumns + 1);
+}
+
+std::string rowText(const Screen& screen, int row) {
+  const auto& cells = screen.cells[std::clamp(row, 1, kScreenRows) - 1];
+  return std::string(cells.begin(), cells.end());
+}

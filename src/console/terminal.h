@@ -1,0 +1,39 @@
+// The terminal as a view of the screen model: raw mode entered and left along
+// one path, the model drawn at the terminal's top left, keys read raw.
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <string>
+
+#include "console/screen.h"
+
+struct Terminal {
+  bool active = false;
+  int inputFd = -1;
+  int outputFd = -1;
+  struct termios saved {};
+  bool utf8 = true;        // the locale's character set is UTF-8
+  bool tooSmall = false;   // smaller than 80 x 25: a notice instead of the model
+  bool needsFullDraw = true;
+  Screen shown;            // what the terminal shows now
+  unsigned long shownScrolls = 0;
+  unsigned long shownClears = 0;
+  bool cursorShown = false;
+  bool bellPending = false;
+  std::string out;         // bytes waiting to be written
+};
+
+// Puts the terminal into raw mode with the cursor hidden. Returns false when
+// fd is no terminal.
+bool enterTerminal(Terminal& terminal, int inputFd, int outputFd);
+// Gives the terminal back as it was: modes, cursor, scrolling region; leaves
+// the cursor below the program's last line. Safe to call twice.
+void leaveTerminal(Terminal& terminal, const Screen& screen);
+// Draws what changed in the model since the last draw.
+void drawScreen(Terminal& terminal, const Screen& screen);
+// The terminal size changed: redraw, or say that it is too small.
+void resizeTerminal(Terminal& terminal, const Screen& screen);
+// Restores the terminal's saved modes from a signal handler (async-signal-safe).
+void restoreTerminalModesNow(const Terminal& terminal);

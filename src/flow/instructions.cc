@@ -1,0 +1,7 @@
+#include "flow/instructions.h"
+
+#include "flow/run.h"
+
+void showInstructions(Console& console) {
+  (void)console;
+}

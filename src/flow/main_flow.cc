@@ -1,0 +1,105 @@
+#include "flow/main_flow.h"
+
+#include "console/clock_text.h"
+#include "console/fatal.h"
+#include "console/input.h"
+#include "console/number_text.h"
+#include "database/loader.h"
+#include "database/species_list.h"
+#include "flow/hardcopy.h"
+#include "flow/instructions.h"
+#include "flow/run.h"
+#include "flow/title_screen.h"
+#include "flow/yes_no.h"
+#include "identification/result_entry.h"
+#include "identification/scoring.h"
+#include "reports/diagnosis_report.h"
+#include "reports/missing_tests.h"
+#include "reports/species_profile.h"
+
+// A line end, then the question on a line of its own, then one yes/no key.
+static bool askQuestion(Console& console, const char* question) {
+  lineEnd(console);
+  printText(console, question);
+  return readYesNo(console);
+}
+
+int askDatabaseType(Run& run) {
+  Console& console = run.console;
+  for (;;) {
+    lineEnd(console);
+    printText(console, "*ENTER YEAST TYPE  1) Clinical, 2) Non-clinical");
+    double value = textToNumber(waitKey(console));
+    if (value == 1 || value == 2) return static_cast<int>(value);
+    printText(console, "*PLEASE ENTER A NUMBER FROM 1-2");
+  }
+}
+
+static void askSpeciesList(Run& run) {
+  Console& console = run.console;
+  lineEnd(console);
+  printText(console, "*WOULD YOU LIKE A LIST OF", PrintEnding::noEnd);
+  printNumber(console, run.database.speciesCount);
+  printText(console, "SPECIES IN DATA BASE*? ");
+  if (!readYesNo(console)) return;
+  lineEnd(console);
+  listSpecies(run);
+}
+
+static void askStrainNumber(Run& run) {
+  lineEnd(run.console);
+  printText(run.console, "*WHAT IS YOUR STRAIN NUMBER* ", PrintEnding::noEnd);
+  run.strainNumber = inputItem(run.console, "", ItemKind::text).text;
+}
+
+void identifyIsolate(Run& run) {
+  Console& console = run.console;
+  run.databaseType = askDatabaseType(run);
+  loadDatabase(run, run.databaseType);
+  examineKeyboard(console);
+  askSpeciesList(run);
+  run.evaluationWanted = askQuestion(console, "*WOULD YOU LIKE AN EVALUATION OF YOUR MISSING TESTS*? ");
+  run.printTestsVertically = askQuestion(console, "*DO YOU WISH TESTS PRINTED VERTICALLY*? ");
+  askStrainNumber(run);
+  if (run.printTestsVertically) {
+    enterResultsAsLine(run);
+  } else {
+    enterResultsPerTest(run);
+  }
+  examineKeyboard(console);
+  computeCandidates(run);
+  printDiagnosisReport(run);
+  evaluateMissingTests(run);
+  lineEnd(console);
+  printText(console, "*COMPUTER ANALYSIS COMPLETED FOR STRAIN # ", PrintEnding::noEnd);
+  printText(console, run.strainNumber);
+  offerSpeciesProfile(run);
+}
+
+void printEndLine(Run& run) {
+  Console& console = run.console;
+  ClockReading now = readClock();
+  blanks(console, 25);
+  printText(console, "PERFORMED ON ", PrintEnding::noEnd);
+  printText(console, dateText(now), PrintEnding::nextZone);
+  printText(console, timeText(now));
+}
+
+void runProgram(Run& run) {
+  Console& console = run.console;
+  showTitleScreen(run);
+  setUpHardcopy(console);
+  if (askQuestion(console, "*INSTRUCTIONS IN THE USE OF THIS SYSTEM*? ")) showInstructions(console);
+  for (;;) {
+    identifyIsolate(run);
+    lineEnd(console);
+    printText(console, "*ANOTHER ISOLATE IDENTIFICATION*?", PrintEnding::noEnd);
+    if (!readYesNo(console)) break;
+    printText(console, std::string(65, '*'));
+    lineEnd(console);
+    setUpHardcopy(console);
+  }
+  lineEnd(console);
+  printEndLine(run);
+  endProgram(console);
+}

@@ -1,0 +1,14 @@
+// The main line of a run: the title, the hardcopy set-up, the instructions
+// and the dialogue for one isolate after another, up to the end line.
+#pragma once
+
+struct Run;
+
+// Runs the whole program; ends it by throwing ProgramEnd (normal end,
+// fatal report, Ctrl+Break).
+[[noreturn]] void runProgram(Run& run);
+
+// The steps, for tests.
+int askDatabaseType(Run& run);
+void identifyIsolate(Run& run);
+void printEndLine(Run& run);

@@ -46,6 +46,7 @@ struct Console {
   Printer printer;
   Terminal terminal;
   bool printerEcho = false;
+  bool closingDown = false;  // in the fatal report's key wait: Ctrl+Break is just a key
 };
 
 // Writing. All of these follow the fit rule and the line-full rule of the
@@ -86,6 +87,8 @@ std::string pollKey(Console& console);      // "" when no key is waiting
 std::string awaitKey(Console& console);     // pollKey until it yields a key
 std::string waitKey(Console& console);      // one character; extended keys give code 0
 Key nextKey(Console& console);              // blocks; the key itself
+// Like nextKey, but the end of the input ends the wait too (returns false).
+bool nextKeyOrEnd(Console& console, Key& key);
 void discardTypedAhead(Console& console);
 // Looks at the keyboard without waiting, so that Ctrl+Break and Ctrl+PrtSc
 // typed ahead take effect between the program's steps.

@@ -15,26 +15,55 @@ struct PrinterTarget {
   std::string command;              // for PrinterKind::command
 };
 
+// The printer status byte keeps two bits of the parallel port's status
+// register: not busy (128) and out of paper (32). Their four combinations.
+constexpr unsigned char kPrinterStatusMask = 160;
+constexpr unsigned char kPrinterReady = 128;       // not busy, paper present
+constexpr unsigned char kPrinterNotReady = 0;      // busy, paper present
+constexpr unsigned char kPrinterOutOfPaper = 32;   // busy, out of paper
+constexpr unsigned char kPrinterSwitchedOff = 160; // not busy, out of paper
+
+// What a probe of the printer finds: whether there is a printer at all, and
+// if so its status byte (not yet masked).
+struct PrinterProbe {
+  bool adapterPresent = false;
+  unsigned char status = kPrinterNotReady;
+};
+
+// Probes the target itself: a file, a printer device's own status, whether a
+// print command can be started.
+PrinterProbe probeTarget(const PrinterTarget& target);
+
+// The probe a printer uses; tests put in one whose status they control.
+using PrinterProbeHook = PrinterProbe (*)(const PrinterTarget& target);
+
 struct Printer {
   PrinterTarget target;
+  PrinterProbeHook probe = probeTarget;
   int fd = -1;         // open while the echo is on
   pid_t job = -1;      // the print command's process
+  int jobErrors = -1;  // the print command's standard error, kept to tell why it failed
   bool deviceBytes = false;  // code page 437 with CR LF instead of UTF-8 with LF
+  bool writeFailed = false;  // the current destination refused a write
   std::string line;    // the unfinished line, written out at its end
   std::string failure; // why the hardcopy failed, told after the run
 };
 
 // Reads the setting: the command-line value wins over the environment's;
 // "none" is no printer, "|COMMAND" a print command, anything else a path.
+// A path that names a character device, or any path under /dev/, is a
+// device; other paths are files. Null or empty values count as not set.
 PrinterTarget printerTargetFrom(const char* optionValue, const char* environmentValue);
 
 // Switching the echo on opens the destination (starts the print job);
-// switching it off closes it (finishes the job).
+// switching it off closes it (finishes the job). Stopping an echo that is not
+// running does nothing, so it is safe to call at every end of the run.
 void startEcho(Printer& printer);
 void stopEcho(Printer& printer);
 // The echoed output, as code page 437 characters and line breaks. Lines are
 // written out at every line break, so a killed process loses at most the line
-// it was printing.
+// it was printing. A destination that fails is dropped for the rest of the
+// echo and the reason kept in `failure`; the dialogue never notices.
 void echoCharacter(Printer& printer, unsigned char code);
 void echoLineBreak(Printer& printer);
 void echoBell(Printer& printer);

@@ -10,7 +10,8 @@
 #include "console/screen.h"
 
 struct Terminal {
-  bool active = false;
+  bool active = false;     // the output is a terminal that shows the model
+  bool rawInput = false;   // the input is a terminal put into raw mode
   int inputFd = -1;
   int outputFd = -1;
   struct termios saved {};
@@ -25,9 +26,9 @@ struct Terminal {
   std::string out;         // bytes waiting to be written
 };
 
-// Puts the terminal into raw mode with the cursor hidden. Returns false when
-// fd is no terminal.
-bool enterTerminal(Terminal& terminal, int inputFd, int outputFd);
+// Puts an input terminal into raw mode, and an output terminal under the
+// model's control (cleared, cursor hidden). Each side is decided by itself.
+void enterTerminal(Terminal& terminal, int inputFd, int outputFd);
 // Gives the terminal back as it was: modes, cursor, scrolling region; leaves
 // the cursor below the program's last line. Safe to call twice.
 void leaveTerminal(Terminal& terminal, const Screen& screen);
@@ -35,5 +36,3 @@ void leaveTerminal(Terminal& terminal, const Screen& screen);
 void drawScreen(Terminal& terminal, const Screen& screen);
 // The terminal size changed: redraw, or say that it is too small.
 void resizeTerminal(Terminal& terminal, const Screen& screen);
-// Restores the terminal's saved modes from a signal handler (async-signal-safe).
-void restoreTerminalModesNow(const Terminal& terminal);

@@ -1,0 +1,77 @@
+#include "console/fatal.h"
+
+#include <time.h>
+
+#include <array>
+#include <cstdio>
+
+#include "console/console.h"
+
+// The messages the program can meet; any other shows as "Unprintable error".
+static constexpr std::array<std::string_view, 14> kMessages = {
+    "File not found",         "Path not found",          "Bad file name",
+    "File already open",      "Too many files",          "Bad file name or number",
+    "Input past end of file", "Out of DATA",             "Illegal function call",
+    "Overflow",               "Subscript out of range",  "Out of memory",
+    "Out of string space",    "Device I/O error"};
+
+static std::string_view knownMessage(std::string_view message) {
+  for (std::string_view known : kMessages) {
+    if (known == message) return known;
+  }
+  return "Unprintable error";
+}
+
+// A stable location for the failing step: a hash of its source file as the
+// segment and its line as the offset.
+static unsigned segmentOf(std::string_view file) {
+  size_t slash = file.find_last_of('/');
+  if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  unsigned hash = 2166136261u;
+  for (char c : file) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return (hash ^ (hash >> 16)) & 0xFFFF;
+}
+
+std::string fatalReportLine(std::string_view message, const std::source_location& where) {
+  char location[16];
+  std::snprintf(location, sizeof location, "%04X:%04X", segmentOf(where.file_name()),
+                static_cast<unsigned>(where.line()) & 0xFFFF);
+  return std::string(knownMessage(message)) + " in line " + std::to_string(where.line()) +
+         " of module ZYTAXAI  at address " + location;
+}
+
+static void pauseBriefly(Console& console) {
+  if (!console.keyboard.interactive) return;
+  struct timespec pause {0, 250000000};
+  nanosleep(&pause, nullptr);
+}
+
+[[noreturn]] static void closeDown(Console& console, int status) {
+  console.closingDown = true;
+  writeLineBreak(console);
+  printText(console, "Hit any key to return to system");
+  presentScreen(console);
+  pauseBriefly(console);
+  discardTypedAhead(console);
+  Key key;
+  (void)nextKeyOrEnd(console, key);
+  writeLineBreak(console);
+  throw ProgramEnd{status, 0, nullptr};
+}
+
+void fail(Console& console, std::string_view message, const std::source_location& where) {
+  writeLineBreak(console);
+  for (char c : fatalReportLine(message, where)) writeCharacter(console, static_cast<unsigned char>(c));
+  writeLineBreak(console);
+  closeDown(console, kExitFatal);
+}
+
+void userBreak(Console& console) {
+  discardTypedAhead(console);
+  for (char c : std::string_view("*Break*")) writeCharacter(console, static_cast<unsigned char>(c));
+  closeDown(console, kExitNormal);
+}
+
+void endProgram(Console&) { throw ProgramEnd{kExitNormal, 0, nullptr}; }
+
+void keyboardInputEnded(Console&) { throw ProgramEnd{kExitInputEnded, 0, "zytaxa: the keyboard input ended"}; }

@@ -1,0 +1,197 @@
+// The keyboard side of the console: reading bytes from the terminal or the
+// key script, decoding them into keys, and the control keys.
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/console.h"
+#include "console/fatal.h"
+#include "console/signals.h"
+
+constexpr int kEscTimeoutMs = 30;
+constexpr size_t kQueueLimit = 4096;
+
+static void takeEvent(Console& console, const KeyEvent& event) {
+  if (event.kind == KeyEventKind::ctrlBreak) {
+    if (!console.closingDown) userBreak(console);
+    console.keyboard.queue.push_back(characterKey(kCtrlBreakByte));
+    return;
+  }
+  if (event.key == extendedKey(scan::CtrlPrtSc)) {
+    console.printerEcho = !console.printerEcho;
+    if (console.printerEcho) startEcho(console.printer);
+    else stopEcho(console.printer);
+  }
+  if (console.keyboard.queue.size() < kQueueLimit) console.keyboard.queue.push_back(event.key);
+}
+
+static void takeEvents(Console& console, std::vector<KeyEvent>& events) {
+  for (const KeyEvent& event : events) takeEvent(console, event);
+  events.clear();
+}
+
+// Acts on the signals that arrived; a terminating one ends the run.
+static void answerSignals(Console& console) {
+  if (signalFlags.terminate != 0) {
+    int signal = signalFlags.terminate;
+    signalFlags.terminate = 0;
+    throw ProgramEnd{128 + signal, signal, nullptr};
+  }
+  if (signalFlags.interrupt != 0) {
+    signalFlags.interrupt = 0;
+    takeEvent(console, KeyEvent{KeyEventKind::ctrlBreak, {}});
+  }
+  if (signalFlags.resize != 0) {
+    signalFlags.resize = 0;
+    if (console.terminal.active) resizeTerminal(console.terminal, console.screen);
+  }
+}
+
+// Reads more bytes from fd into the input. Returns false at the end of input.
+static bool readMore(Console& console) {
+  Keyboard& keyboard = console.keyboard;
+  if (keyboard.fd < 0 || keyboard.inputEnded) return false;
+  if (keyboard.inputPos == keyboard.input.size()) {
+    keyboard.input.clear();
+    keyboard.inputPos = 0;
+  }
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(keyboard.fd, buffer, sizeof buffer);
+    if (n > 0) {
+      keyboard.input.append(buffer, static_cast<size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) {
+      answerSignals(console);
+      continue;
+    }
+    keyboard.inputEnded = true;
+    return false;
+  }
+}
+
+// A key script: decodes bytes until one key is queued. Returns false when
+// the input has ended.
+static bool fetchFromScript(Console& console) {
+  Keyboard& keyboard = console.keyboard;
+  std::vector<KeyEvent> events;
+  while (keyboard.queue.empty()) {
+    if (keyboard.inputPos < keyboard.input.size()) {
+      decodeByte(keyboard.decoder, static_cast<unsigned char>(keyboard.input[keyboard.inputPos++]), events);
+      takeEvents(console, events);
+      continue;
+    }
+    if (readMore(console)) continue;
+    flushDecoder(keyboard.decoder, events);
+    takeEvents(console, events);
+    if (keyboard.queue.empty()) return false;
+  }
+  return true;
+}
+
+// Waits up to timeoutMs (-1: without limit) for the terminal to have bytes.
+// Never spins: the process sleeps in poll until a byte or a signal arrives.
+static bool terminalReadable(Console& console, int timeoutMs) {
+  struct pollfd p {console.keyboard.fd, POLLIN, 0};
+  for (;;) {
+    answerSignals(console);
+    int ready = poll(&p, 1, timeoutMs);
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) return false;
+    if (signalFlags.resize != 0) {
+      answerSignals(console);
+      presentScreen(console);
+    }
+  }
+}
+
+// A terminal: decodes every byte that has arrived; with `wait`, sleeps until
+// at least one key is queued. Returns false when the terminal has gone.
+static bool fetchFromTerminal(Console& console, bool wait) {
+  Keyboard& keyboard = console.keyboard;
+  std::vector<KeyEvent> events;
+  for (;;) {
+    while (keyboard.inputPos < keyboard.input.size()) {
+      decodeByte(keyboard.decoder, static_cast<unsigned char>(keyboard.input[keyboard.inputPos++]), events);
+      takeEvents(console, events);
+    }
+    if (decoderPending(keyboard.decoder)) {
+      if (terminalReadable(console, kEscTimeoutMs)) {
+        if (!readMore(console)) return !keyboard.queue.empty();
+        continue;
+      }
+      flushDecoder(keyboard.decoder, events);
+      takeEvents(console, events);
+    }
+    if (!keyboard.queue.empty() || keyboard.inputEnded) return !keyboard.queue.empty();
+    if (!wait) {
+      if (!terminalReadable(console, 0)) return false;
+    } else {
+      presentScreen(console);
+      if (!terminalReadable(console, -1)) {
+        keyboard.inputEnded = true;
+        return false;
+      }
+    }
+    if (!readMore(console)) return !keyboard.queue.empty();
+  }
+}
+
+// Gets one key into the queue if there is one (waiting for it with `wait`).
+static bool fillQueue(Console& console, bool wait) {
+  if (!console.keyboard.queue.empty()) return true;
+  if (console.keyboard.interactive) return fetchFromTerminal(console, wait);
+  if (wait) presentScreen(console);
+  return fetchFromScript(console);
+}
+
+static Key popKey(Console& console) {
+  Key key = console.keyboard.queue.front();
+  console.keyboard.queue.pop_front();
+  return key;
+}
+
+void examineKeyboard(Console& console) {
+  if (console.keyboard.interactive) fetchFromTerminal(console, false);
+  answerSignals(console);
+}
+
+std::string pollKey(Console& console) {
+  if (!fillQueue(console, false)) return "";
+  return keyText(popKey(console));
+}
+
+Key nextKey(Console& console) {
+  if (!fillQueue(console, true)) keyboardInputEnded(console);
+  return popKey(console);
+}
+
+std::string awaitKey(Console& console) { return keyText(nextKey(console)); }
+
+std::string waitKey(Console& console) {
+  Key key = nextKey(console);
+  return std::string(1, static_cast<char>(key.code));
+}
+
+bool nextKeyOrEnd(Console& console, Key& key) {
+  if (!fillQueue(console, true)) return false;
+  key = popKey(console);
+  return true;
+}
+
+void discardTypedAhead(Console& console) {
+  Keyboard& keyboard = console.keyboard;
+  keyboard.queue.clear();
+  if (keyboard.interactive) {
+    tcflush(keyboard.fd, TCIFLUSH);
+    keyboard.input.clear();
+    keyboard.inputPos = 0;
+    keyboard.decoder = KeyDecoder{};
+  }
+}
+
+void feedKeys(Console& console, std::string_view bytes) { console.keyboard.input.append(bytes); }

@@ -1,0 +1,19 @@
+// Starting and ending a run: the console set up on standard input and
+// output, the program run, and everything given back on every way out.
+#pragma once
+
+#include <string>
+
+struct Run;
+
+struct SessionOptions {
+  std::string dataDir;        // empty: the current directory
+  const char* printer = nullptr;  // --printer, or null
+};
+
+// Runs the program on standard input and output and returns the exit status.
+// A terminating signal is raised again after the terminal has been restored.
+int runSession(Run& run, const SessionOptions& options);
+// Runs the program on a console that is already set up, catching how it ends
+// and closing what it left open; returns the exit status (for tests).
+int runToEnd(Run& run);

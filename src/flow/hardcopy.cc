@@ -1,8 +1,61 @@
 #include "flow/hardcopy.h"
 
-#include "flow/run.h"
+#include "console/console.h"
+#include "console/keys.h"
+#include "flow/yes_no.h"
+
+PrinterProbe probePrinter(Console& console) {
+  PrinterProbe probe = console.printer.probe(console.printer.target);
+  probe.status &= kPrinterStatusMask;
+  return probe;
+}
+
+// The message for a printer that is not ready, checked in this order.
+static const char* notReadyMessage(unsigned char status) {
+  if (status == kPrinterNotReady) return "Printer not ready!";
+  if (status == kPrinterOutOfPaper) return "Printer Out of Paper!";
+  return "Printer not on!";
+}
+
+static void printWarning(Console& console, const char* message) {
+  printText(console, message);
+  bell(console);
+}
+
+// Probes until the printer is ready. Returns false when there is no printer
+// or the user gives up on it.
+static bool awaitReadyPrinter(Console& console) {
+  for (;;) {
+    PrinterProbe probe = probePrinter(console);
+    if (!probe.adapterPresent) {
+      printWarning(console, "No printer adapter present!");
+      return false;
+    }
+    if (probe.status == kPrinterReady) return true;
+    printWarning(console, notReadyMessage(probe.status));
+    lineEnd(console);
+    printText(console, "Still want hardcopy for this session?");
+    if (!readYesNo(console)) return false;
+    printText(console, "Hit any key when ready");
+    (void)awaitKey(console);
+  }
+}
+
+static bool isCtrlPrtSc(const std::string& key) {
+  return key.size() >= 2 && static_cast<unsigned char>(key.back()) == scan::CtrlPrtSc;
+}
+
+// The console switches the echo itself when the key arrives; here only the
+// key ends the wait, and every other key repeats the instruction.
+static void awaitCtrlPrtSc(Console& console) {
+  do {
+    lineEnd(console);
+    printText(console, "*SIMULTANEOUSLY DEPRESS Ctrl + PrtSc KEYS*");
+  } while (!isCtrlPrtSc(awaitKey(console)));
+}
 
 void setUpHardcopy(Console& console) {
   printText(console, "*DO YOU WANT HARDCOPY FOR THIS SESSION*?");
-  (void)waitKey(console);
+  if (!readYesNo(console)) return;
+  if (awaitReadyPrinter(console)) awaitCtrlPrtSc(console);
 }

@@ -1,7 +1,7 @@
 // The instructions page, shown on request.
 #pragma once
 
-struct Run;
 struct Console;
 
+// Prints the page, waits for a key, then the credits and a closing rule.
 void showInstructions(Console& console);

@@ -84,6 +84,7 @@ static int csiKey(const std::string& body, char final) {
   CsiParameters p = parseParameters(body);
   if (p.privateMarker) return kNoKey;
   if (final == '~') return tildeKey(p.first, p.modifier);
+  if (p.first > 1) return kNoKey;  // e.g. a cursor position report, "ESC [ 24 ; 1 R"
   return cursorKey(final, p.modifier);
 }
 

@@ -46,7 +46,7 @@ struct Printer {
   bool deviceBytes = false;  // code page 437 with CR LF instead of UTF-8 with LF
   bool writeFailed = false;  // the current destination refused a write
   std::string line;    // the unfinished line, written out at its end
-  std::string failure; // why the hardcopy failed, told after the run
+  std::string failure; // why the hardcopy failed (the first failure), told after the run
 };
 
 // Reads the setting: the command-line value wins over the environment's;

@@ -1,0 +1,324 @@
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/cp437.h"
+
+extern char** environ;
+
+// ---------------------------------------------------------------------------
+// The setting.
+
+static bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
+
+static bool namesDevice(const std::string& path) {
+  if (path.starts_with("/dev/")) return true;
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+PrinterTarget printerTargetFrom(const char* optionValue, const char* environmentValue) {
+  PrinterTarget target;
+  const char* value = isSet(optionValue) ? optionValue : environmentValue;
+  if (!isSet(value)) return target;
+  std::string setting = value;
+  if (setting == "none") {
+    target.kind = PrinterKind::none;
+    target.path.clear();
+  } else if (setting.front() == '|') {
+    target.kind = PrinterKind::command;
+    target.command = setting.substr(1);
+    target.path.clear();
+  } else {
+    target.path = setting;
+    target.kind = namesDevice(setting) ? PrinterKind::device : PrinterKind::file;
+  }
+  return target;
+}
+
+// ---------------------------------------------------------------------------
+// The probe. Each kind of target is mapped onto the status byte of a PC
+// parallel port: 128 ready, 0 not ready, 32 out of paper, 160 switched off.
+
+static PrinterProbe present(unsigned char status) { return PrinterProbe{true, status}; }
+
+static std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A file system without a free block is a printer out of paper.
+static unsigned char spaceStatus(const std::string& directory) {
+  struct statvfs space {};
+  if (statvfs(directory.c_str(), &space) == 0 && space.f_bavail == 0) return kPrinterOutOfPaper;
+  return kPrinterReady;
+}
+
+static unsigned char statusOfOpenError(int error) {
+  return error == ENOSPC || error == EDQUOT ? kPrinterOutOfPaper : kPrinterNotReady;
+}
+
+// Ready when the file can be opened for appending. A file that does not exist
+// yet is not created by the probe: its directory must let us create it.
+static PrinterProbe probeFile(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return present(spaceStatus(directoryOf(path)));
+  }
+  if (errno != ENOENT) return present(statusOfOpenError(errno));
+  std::string directory = directoryOf(path);
+  if (access(directory.c_str(), W_OK | X_OK) != 0) return present(kPrinterNotReady);
+  return present(spaceStatus(directory));
+}
+
+// A parallel-port device reports its own status register; any other device
+// is ready when it can be opened. A device node that is missing, or whose
+// hardware is not there, is no adapter at all.
+static PrinterProbe probeDevice(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    switch (errno) {
+      case ENOENT: case ENXIO: case ENODEV: return PrinterProbe{false, kPrinterNotReady};
+      case EIO: return present(kPrinterSwitchedOff);
+      default: return present(statusOfOpenError(errno));
+    }
+  }
+  int status = 0;
+  bool hasStatus = ioctl(fd, LPGETSTATUS, &status) == 0;
+  close(fd);
+  return present(hasStatus ? static_cast<unsigned char>(status & 0xFF) : kPrinterReady);
+}
+
+static const char kShell[] = "/bin/sh";
+
+PrinterProbe probeTarget(const PrinterTarget& target) {
+  switch (target.kind) {
+    case PrinterKind::none: return PrinterProbe{false, kPrinterNotReady};
+    case PrinterKind::file: return probeFile(target.path);
+    case PrinterKind::device: return probeDevice(target.path);
+    case PrinterKind::command:
+      return present(access(kShell, X_OK) == 0 ? kPrinterReady : kPrinterNotReady);
+  }
+  return PrinterProbe{};
+}
+
+// ---------------------------------------------------------------------------
+// Failures: the first one is kept, to be told after the run.
+
+static std::string describeTarget(const PrinterTarget& target) {
+  if (target.kind == PrinterKind::command) return "print command '" + target.command + "'";
+  return target.path;
+}
+
+static void noteFailure(Printer& printer, const std::string& why) {
+  if (printer.failure.empty()) printer.failure = why;
+}
+
+static void noteSystemFailure(Printer& printer, const std::string& doing) {
+  noteFailure(printer, doing + " " + describeTarget(printer.target) + ": " + std::strerror(errno));
+}
+
+static void closeDestination(Printer& printer) {
+  if (printer.fd < 0) return;
+  if (close(printer.fd) != 0 && printer.target.kind != PrinterKind::command) {
+    noteSystemFailure(printer, "writing to");
+  }
+  printer.fd = -1;
+}
+
+// ---------------------------------------------------------------------------
+// The print job: /bin/sh -c COMMAND reading the echo on its standard input.
+// Its own output would spoil the screen: standard output is thrown away and
+// standard error kept in an unnamed file, whose last line tells why a job
+// failed.
+
+static int openErrorFile() {
+  int fd = open(P_tmpdir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  char name[] = P_tmpdir "/zytaxa-print-XXXXXX";
+  fd = mkostemp(name, O_CLOEXEC);
+  if (fd >= 0) unlink(name);
+  return fd;
+}
+
+static void startJob(Printer& printer) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    noteSystemFailure(printer, "starting");
+    return;
+  }
+  printer.jobErrors = openErrorFile();
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (printer.jobErrors >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, printer.jobErrors, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  // The job gets the signals' usual actions back (the program ignores
+  // SIGPIPE) and a session of its own, away from the program's terminal.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigaddset(&signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+
+  std::string command = printer.target.command;
+  char shellName[] = "sh";
+  char commandOption[] = "-c";
+  char* arguments[] = {shellName, commandOption, command.data(), nullptr};
+  pid_t job = -1;
+  int error = posix_spawn(&job, kShell, &actions, &attributes, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(pipeEnds[0]);
+
+  if (error != 0) {
+    close(pipeEnds[1]);
+    errno = error;
+    noteSystemFailure(printer, "starting");
+    return;
+  }
+  printer.job = job;
+  printer.fd = pipeEnds[1];
+}
+
+// The last non-empty line the job wrote to its standard error.
+static std::string lastErrorLine(int fd) {
+  std::string text;
+  char buffer[4096];
+  if (lseek(fd, 0, SEEK_SET) != 0) return text;
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  size_t start = text.rfind('\n');
+  if (start != std::string::npos) text.erase(0, start + 1);
+  return text.substr(0, 200);
+}
+
+static void finishJob(Printer& printer) {
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(printer.job, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  std::string detail = printer.jobErrors >= 0 ? lastErrorLine(printer.jobErrors) : "";
+  if (printer.jobErrors >= 0) close(printer.jobErrors);
+  printer.jobErrors = -1;
+  printer.job = -1;
+
+  std::string what = describeTarget(printer.target);
+  if (!detail.empty()) detail = ": " + detail;
+  if (waited < 0) {
+    noteFailure(printer, "lost track of " + what);
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    noteFailure(printer, what + " exited with status " + std::to_string(WEXITSTATUS(status)) + detail);
+  } else if (WIFSIGNALED(status)) {
+    noteFailure(printer, what + " was ended by signal " + std::to_string(WTERMSIG(status)) + detail);
+  } else if (printer.writeFailed) {
+    noteFailure(printer, what + " stopped reading the hardcopy");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Switching the echo.
+
+void startEcho(Printer& printer) {
+  stopEcho(printer);
+  // A print command or a pipe that goes away must not end the program.
+  signal(SIGPIPE, SIG_IGN);
+  printer.line.clear();
+  printer.writeFailed = false;
+  printer.deviceBytes = printer.target.kind == PrinterKind::device;
+  switch (printer.target.kind) {
+    case PrinterKind::none:
+      return;
+    case PrinterKind::file:
+      printer.fd = open(printer.target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+      break;
+    case PrinterKind::device:
+      printer.fd = open(printer.target.path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+      break;
+    case PrinterKind::command:
+      startJob(printer);
+      return;
+  }
+  if (printer.fd < 0) noteSystemFailure(printer, "opening");
+}
+
+// Writes the collected line out whole. A destination that refuses it is
+// dropped; the rest of the echo goes nowhere.
+static void writeOut(Printer& printer) {
+  std::string_view rest = printer.line;
+  while (printer.fd >= 0 && !rest.empty()) {
+    ssize_t written = write(printer.fd, rest.data(), rest.size());
+    if (written > 0) {
+      rest.remove_prefix(static_cast<size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (written == 0) errno = EIO;
+      printer.writeFailed = true;
+      if (printer.target.kind != PrinterKind::command) noteSystemFailure(printer, "writing to");
+      closeDestination(printer);
+    }
+  }
+  printer.line.clear();
+}
+
+void stopEcho(Printer& printer) {
+  writeOut(printer);
+  closeDestination(printer);
+  if (printer.job > 0) finishJob(printer);
+}
+
+// ---------------------------------------------------------------------------
+// The echoed characters. A file or print job gets the characters the screen
+// shows as UTF-8 with LF; a device gets the code page 437 bytes themselves
+// with CR LF, the character set of a PC printer.
+
+static bool echoRunning(const Printer& printer) { return printer.fd >= 0; }
+
+void echoCharacter(Printer& printer, unsigned char code) {
+  if (!echoRunning(printer)) return;
+  if (!printer.deviceBytes) {
+    printer.line += cp437ToUtf8(code);
+  } else {
+    printer.line += static_cast<char>(code < 32 ? '?' : code);
+  }
+}
+
+void echoLineBreak(Printer& printer) {
+  if (!echoRunning(printer)) return;
+  printer.line += printer.deviceBytes ? "\r\n" : "\n";
+  writeOut(printer);
+}
+
+void echoBell(Printer& printer) {
+  if (echoRunning(printer)) printer.line += '\a';
+}
+
+void echoFormFeed(Printer& printer) {
+  if (!echoRunning(printer)) return;
+  printer.line += '\f';
+  writeOut(printer);
+}

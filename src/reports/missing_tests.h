@@ -1,7 +1,9 @@
-// The missing-test evaluation: untested characters that separate the runners-up.
+// The missing-test evaluation: for each runner-up, the tests not done that
+// would tell it from the best candidate.
 #pragma once
 
 struct Run;
-struct Console;
 
+// Prints one block per runner-up when the evaluation was asked for and there
+// are at least two candidates; otherwise prints nothing.
 void evaluateMissingTests(Run& run);

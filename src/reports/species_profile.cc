@@ -1,7 +1,83 @@
 #include "reports/species_profile.h"
 
+#include <string>
+
+#include "console/input.h"
+#include "console/item_reader.h"
+#include "console/number_text.h"
+#include "database/loader.h"
 #include "flow/run.h"
+#include "flow/yes_no.h"
+
+// The numbered list pauses after every 20th species.
+constexpr int kListPage = 20;
+
+// Channel of the species-name file, as for the species-name lookup.
+constexpr int kSpeciesChannel = 1;
+
+static bool askForProfiles(Console& console) {
+  lineEnd(console);
+  printText(console, "*WOULD YOU LIKE PROBABILITIES FOR ONE OF THE STRAINS*?");
+  return readYesNo(console);
+}
+
+// Every species with its number, read from the species-name file in one pass;
+// a pause behind every full page.
+static void printNumberedList(Run& run) {
+  Console& console = run.console;
+  const Database& database = run.database;
+  lineEnd(console);
+  printText(console, "*LISTED BELOW ARE ALL", PrintEnding::noEnd);
+  printNumber(console, database.speciesCount);
+  printText(console, "SPECIES BY #(CHOOSE YOUR #)*");
+  openInput(console, run.channels, database.speciesFile, kSpeciesChannel);
+  for (int i = 1; i <= database.speciesCount; ++i) {
+    readTextInto(console, run.channels, kSpeciesChannel, run.nameHolder);
+    printNumber(console, i);
+    printText(console, "-->", PrintEnding::noEnd);
+    printText(console, run.nameHolder);
+    if (i % kListPage == 0) {
+      printText(console, "ANY KEY TO CONTINUE...");
+      waitKey(console);
+    }
+  }
+  closeInput(run.channels, kSpeciesChannel);
+}
+
+// The number typed at "*WHICH # DO YOU WANT*", to the nearest whole number
+// (a half to the even one), asked again until it names a species.
+static int askSpeciesNumber(Run& run) {
+  Console& console = run.console;
+  const int count = run.database.speciesCount;
+  for (;;) {
+    printText(console, "*WHICH # DO YOU WANT*", PrintEnding::noEnd);
+    long double n = roundHalfEven(inputItem(console, "", ItemKind::real).number);
+    if (n >= 1 && n <= count) return static_cast<int>(n);
+    printText(console, "*PLEASE ENTER A NUMBER FROM 1-" + std::to_string(count));
+  }
+}
+
+// The species' name, then every test with its whole name and the fraction
+// of the species' strains positive in it.
+static void printProfile(Run& run, int n) {
+  Console& console = run.console;
+  const Database& database = run.database;
+  lineEnd(console);
+  printText(console, speciesName(run, n));
+  for (int j = 1; j <= database.testCount; ++j) {
+    blanks(console, 1);
+    printText(console, database.testNames[j], PrintEnding::noEnd);
+    blanks(console, 1);
+    printFormatted(console, "#.###", {static_cast<float>(database.percentPositive[n][j] / 100.0L)});
+  }
+}
 
 void offerSpeciesProfile(Run& run) {
-  (void)run;
+  Console& console = run.console;
+  if (!askForProfiles(console)) return;
+  printNumberedList(run);
+  do {
+    printProfile(run, askSpeciesNumber(run));
+    printText(console, "*ANOTHER #?", PrintEnding::noEnd);
+  } while (readYesNo(console));
 }

@@ -1,7 +1,9 @@
-// The species profile lookup at the end of an analysis.
+// The species profile lookup at the end of an analysis: a numbered list of
+// all species, then the percent-positive profile of any species chosen.
 #pragma once
 
 struct Run;
-struct Console;
 
+// Offers the profiles; returns after the user declines, with the cursor
+// right behind the last question.
 void offerSpeciesProfile(Run& run);

@@ -42,7 +42,7 @@ std::string fatalReportLine(std::string_view message, const std::source_location
 
 static void pauseBriefly(Console& console) {
   if (!console.keyboard.interactive) return;
-  struct timespec pause {0, 250000000};
+  struct timespec pause {0, 150000000};
   nanosleep(&pause, nullptr);
 }
 

@@ -1,0 +1,94 @@
+// The program in a real terminal: tmux runs it at 80 x 25, and what tmux
+// shows must be the screen model, row for row; afterwards the terminal's
+// modes must be what they were before.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "console/cp437.h"
+#include "flow/run.h"
+#include "flow/session.h"
+#include "support/temp_dir.h"
+#include "support/test_console.h"
+
+namespace {
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// The model's rows as a terminal shows them: UTF-8, trailing blanks dropped.
+std::string modelRows(const Screen& screen) {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string line;
+    for (unsigned char c : rowText(screen, row)) line += cp437ToUtf8(c);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + "\n";
+  }
+  return text;
+}
+
+struct Tmux {
+  std::string socket = "zytaxa-test-" + std::to_string(getpid());
+  std::string run(const std::string& args) { return commandOutput("tmux -L " + socket + " " + args + " 2>&1"); }
+  ~Tmux() { run("kill-server"); }
+  std::string pane() { return run("capture-pane -p -t z"); }
+  // Waits until the pane shows `text`; false after five seconds.
+  bool waitFor(const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (pane().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST(RealTerminal, ShowsTheModelAndGivesTheTerminalBack) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  Tmux tmux;
+  std::string script = "cd " + dir.path + " && stty -a > before && LANG=C.UTF-8 " + ZYTAXA_PROGRAM +
+                       "; echo $? > status; stty -a > after; sleep 60";
+  dir.write("script.sh", script);
+  tmux.run("new-session -d -x 80 -y 25 -s z 'sh " + dir.file("script.sh") + "'");
+  ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
+  for (const char* key : {"x", "n", "y", "x"}) {
+    tmux.run(std::string("send-keys -t z ") + key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  ASSERT_TRUE(tmux.waitFor("*ENTER YEAST TYPE  1) Clinical, 2) Non-clinical")) << tmux.pane();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  auto model = std::make_unique<::Run>();
+  useTestConsole(model->console, "xnyx");
+  runToEnd(*model);
+  EXPECT_EQ(tmux.pane(), modelRows(model->console.screen));
+
+  tmux.run("send-keys -t z C-c");
+  ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.pane();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // keys typed during the pause are dropped
+  tmux.run("send-keys -t z q");
+  for (int i = 0; i < 100 && readWholeFile(dir.file("after")).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(readWholeFile(dir.file("status")), "0\n");
+  EXPECT_FALSE(readWholeFile(dir.file("before")).empty());
+  EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before")));
+}
+
+}  // namespace

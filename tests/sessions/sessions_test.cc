@@ -1,0 +1,74 @@
+// Whole runs of the program: every NAME.keys file here is a key script; the
+// program runs on the bundled databases in a scratch directory, and its
+// transcript must equal NAME.expected (the end line's date and time masked).
+// NAME.args holds extra command-line arguments, one a line; NAME.status the
+// expected exit status (0 when absent). With ZYTAXA_UPDATE_SESSIONS=1 the
+// expected files are written instead (read them before committing).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSessionDir = fs::path(ZYTAXA_SOURCE_DIR) / "tests" / "sessions";
+
+std::vector<std::string> sessionNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(kSessionDir)) {
+    if (entry.path().extension() == ".keys") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) out.push_back(line);
+  }
+  return out;
+}
+
+struct Session : testing::TestWithParam<std::string> {};
+
+TEST_P(Session, TranscriptMatches) {
+  const std::string name = GetParam();
+  const fs::path base = kSessionDir / name;
+  TempDir work;
+  copyBundledData(work.path);
+  std::vector<std::string> args = lines(readWholeFile(base.string() + ".args"));
+  std::string keys = decodeKeyNotation(readWholeFile(base.string() + ".keys"));
+  ProgramResult result = runProgram(work.path, args, keys);
+  std::string transcript = maskClock(result.transcript);
+  std::string statusText = readWholeFile(base.string() + ".status");
+  int expectedStatus = statusText.empty() ? 0 : std::stoi(statusText);
+
+  const char* update = std::getenv("ZYTAXA_UPDATE_SESSIONS");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(base.string() + ".expected", std::ios::binary) << transcript;
+    if (result.status != 0) std::ofstream(base.string() + ".status") << result.status << "\n";
+    GTEST_SKIP() << "expected transcript written";
+  }
+  EXPECT_EQ(result.status, expectedStatus) << result.errors;
+  EXPECT_EQ(transcript, readWholeFile(base.string() + ".expected"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripted, Session, testing::ValuesIn(sessionNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string id = info.param;
+                           for (char& c : id) {
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return id;
+                         });
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "support/program_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "support/temp_dir.h"
+
+ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args,
+                         const std::string& keys) {
+  TempDir io;
+  io.write("keys", keys);
+  ProgramResult result;
+  pid_t child = fork();
+  if (child == 0) {
+    int in = open(io.file("keys").c_str(), O_RDONLY);
+    int out = open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    std::string program = ZYTAXA_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.transcript = readWholeFile(io.file("out"));
+  result.errors = readWholeFile(io.file("err"));
+  return result;
+}
+
+std::string maskClock(const std::string& transcript) {
+  static const std::regex clock("PERFORMED ON [0-9]{2}-[0-9]{2}-[0-9]{4}( +)[0-9]{2}:[0-9]{2}:[0-9]{2}");
+  return std::regex_replace(transcript, clock, "PERFORMED ON MM-DD-YYYY$1HH:MM:SS");
+}
+
+std::string decodeKeyNotation(const std::string& text) {
+  std::string keys;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+      keys += '\\';
+      ++i;
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+      keys += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      keys += text[i];
+    }
+  }
+  return keys;
+}
+
+void copyBundledData(const std::string& directory) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(fs::path(ZYTAXA_SOURCE_DIR) / "data")) {
+    if (entry.path().extension() == ".dat") {
+      fs::copy_file(entry.path(), fs::path(directory) / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+}

@@ -1,0 +1,27 @@
+// Runs the built program as a user would, with a key script on standard input
+// and the transcript read back from standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+  int status = -1;  // exit status; 128 + n when killed by signal n
+  std::string transcript;
+  std::string errors;
+};
+
+// Runs the program in `directory` with `args`, feeding `keys` on standard input.
+ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args,
+                         const std::string& keys);
+
+// The date and time of the end line replaced by fixed placeholders, so that
+// transcripts can be compared whole.
+std::string maskClock(const std::string& transcript);
+
+// Decodes the notation of session key files: "\xHH" is the byte HH, "\\" a
+// backslash; every other byte stands for itself.
+std::string decodeKeyNotation(const std::string& text);
+
+// Copies the bundled databases into `directory`.
+void copyBundledData(const std::string& directory);

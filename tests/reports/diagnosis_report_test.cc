@@ -28,8 +28,8 @@ TEST(DiagnosisReport, AgainstListThresholdsAndLayout) {
       {"GLUCOSE", '+', 25, "GLUC    0.250    +\n"},  // "+" at 25 or less
       {"MALT", '+', 26, ""},
       {"GA", '+', 0, "GA      0.000    +\n"},       // short name padded
-      {"SUCRO", '-', 75, ""},                       // "-" only from 76 on
-      {"LACT", '-', 76, "LACT    0.760    -\n"},
+      {"LACT", '-', 75, ""},                        // "-" only from 76 on
+      {"SUCRO", '-', 76, "SUCR    0.760    -\n"},  // long name cut to 4
       {"RAFF", '-', 100, "RAFF    1.000    -\n"},
       {"XYL", '0', 0, ""},                          // not done
       {"TREH", '0', 100, ""},

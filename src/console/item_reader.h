@@ -2,26 +2,71 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct Console;
 
-// One data-file input channel.
+// What a source hands the item reader besides its bytes 0 to 255.
+constexpr int kSourceEnd = -1;      // no more characters
+constexpr int kSourceLineEnd = -2;  // the end of a built-in line
+constexpr int kNoPutBack = -3;      // nothing put back
+
+// The longest text the program holds.
+constexpr size_t kMaxTextLength = 32767;
+
+constexpr int kChannelCount = 3;
+constexpr size_t kChannelBufferSize = 8192;
+
+// One data-file input channel: the open file, the bytes read ahead of the
+// item reader, and one character put back after it was read.
 struct InputChannel {
-  FILE* file = nullptr;
+  int fd = -1;
+  bool atEnd = false;  // end of file, or the byte 26, has been reached
+  int putBack = kNoPutBack;
+  size_t bufferPos = 0;
+  size_t bufferLen = 0;
+  std::array<unsigned char, kChannelBufferSize> buffer;
 };
 
 // Channels 1 to 3 (index 0 unused).
 struct ItemChannels {
-  std::array<InputChannel, 4> channel;
+  std::array<InputChannel, kChannelCount + 1> channel;
+  // Where the data files are looked up; empty: the current directory.
+  std::string directory;
 };
 
-// The built-in items, read front to back through one position.
+// The built-in items, read front to back through one position: the built-in
+// line, the character within it, and one character put back.
 struct BuiltInItems {
   size_t position = 0;
+  size_t offset = 0;
+  int putBack = kNoPutBack;
 };
 
+// Opening and closing channels. Opening fails with the report for a channel
+// in use, a missing file or directory, a bad name or no free file handle.
 void openInput(Console& console, ItemChannels& channels, const std::string& fileName, int channel);
 void closeInput(ItemChannels& channels, int channel);
 void closeAllInputs(ItemChannels& channels);
+bool isOpen(const ItemChannels& channels, int channel);
+
+// Items of a data file.
+std::string readText(Console& console, ItemChannels& channels, int channel);
+// The same, into a text whose storage is reused.
+void readTextInto(Console& console, ItemChannels& channels, int channel, std::string& text);
+double readNumber(Console& console, ItemChannels& channels, int channel);
+// A numeric item taken to the nearest 16-bit integer.
+int16_t readInteger(Console& console, ItemChannels& channels, int channel);
+
+// Items of the built-in list; "Out of DATA" past its end.
+std::string readBuiltInText(Console& console, BuiltInItems& builtIn);
+double readBuiltInNumber(Console& console, BuiltInItems& builtIn);
+int16_t readBuiltInInteger(Console& console, BuiltInItems& builtIn);
+// Sets the read position to the start of the given built-in line.
+void restoreBuiltIn(BuiltInItems& builtIn, size_t position);
+
+// The nearest 16-bit integer, an exact half going to the even neighbour;
+// "Overflow" outside -32768 to 32767.
+int16_t toInteger16(Console& console, long double value);

@@ -1,16 +1,72 @@
 #include "database/loader.h"
 
+#include "console/built_in_items.h"
+#include "console/fatal.h"
+#include "database/catalogue.h"
 #include "flow/run.h"
 
+namespace {
+
+constexpr int kSpeciesChannel = 1;
+constexpr int kTestChannel = 2;
+constexpr int kPercentChannel = 3;
+
+CatalogueEntry catalogueEntry(Run& run, int databaseType) {
+  CatalogueEntry entry;
+  for (int k = 1; k <= databaseType; ++k) readCatalogueEntry(run.console, run.builtIn, entry);
+  return entry;
+}
+
+void openDatabaseFiles(Run& run, const CatalogueEntry& entry) {
+  openInput(run.console, run.channels, entry.speciesFile, kSpeciesChannel);
+  openInput(run.console, run.channels, entry.testFile, kTestChannel);
+  openInput(run.console, run.channels, entry.percentFile, kPercentChannel);
+}
+
+void takeSizes(Run& run, const CatalogueEntry& entry) {
+  if (entry.speciesCount > kMaxSpecies || entry.testCount > kMaxTests) {
+    fail(run.console, "Subscript out of range");
+  }
+  run.database.speciesFile = entry.speciesFile;
+  run.database.speciesCount = entry.speciesCount;
+  run.database.testCount = entry.testCount;
+}
+
+void readTestNames(Run& run) {
+  Database& database = run.database;
+  for (int j = 1; j <= database.testCount; ++j) {
+    readTextInto(run.console, run.channels, kTestChannel, database.testNames[j]);
+  }
+}
+
+void readPercentages(Run& run) {
+  Database& database = run.database;
+  for (int i = 1; i <= database.speciesCount; ++i) {
+    for (int j = 1; j <= database.testCount; ++j) {
+      database.percentPositive[i][j] = readInteger(run.console, run.channels, kPercentChannel);
+    }
+  }
+}
+
+}  // namespace
+
 void loadDatabase(Run& run, int databaseType) {
-  (void)databaseType;
+  CatalogueEntry entry = catalogueEntry(run, databaseType);
+  openDatabaseFiles(run, entry);
   lineEnd(run.console);
   printText(run.console, "*ONE MOMENT, LOADING DATA BASES*");
-  run.database.speciesCount = 0;
-  run.database.testCount = 0;
+  takeSizes(run, entry);
+  readTestNames(run);
+  readPercentages(run);
+  restoreBuiltIn(run.builtIn, kCatalogueLine);
+  closeAllInputs(run.channels);
 }
 
 const std::string& speciesName(Run& run, int n) {
-  (void)n;
+  openInput(run.console, run.channels, run.database.speciesFile, kSpeciesChannel);
+  for (int k = 1; k <= n; ++k) {
+    readTextInto(run.console, run.channels, kSpeciesChannel, run.nameHolder);
+  }
+  closeInput(run.channels, kSpeciesChannel);
   return run.nameHolder;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 struct Run;
-struct Console;
 
+// Reads the species-name file once, printing each species with its number,
+// and pauses for a key before every species number that is a multiple of 20.
 void listSpecies(Run& run);

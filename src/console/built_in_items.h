@@ -1,0 +1,18 @@
+// The program's built-in items: the notice lines of the title screen and the
+// catalogue of databases, kept as the lines of a DATA list.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+constexpr int kNoticeLineCount = 12;
+// The built-in line that holds catalogue entry 1; entry 2 follows it.
+constexpr size_t kCatalogueLine = 12;
+
+// Every built-in line, in reading order.
+std::span<const std::string_view> builtInLines();
+
+// The twelve notice lines as they read, leading blanks included.
+std::array<std::string_view, kNoticeLineCount> noticeLines();

@@ -1,0 +1,252 @@
+#include "database/loader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "database/loaded_run.h"
+#include "support/fixture_database.h"
+
+namespace {
+
+const char* const kLoadingLine = "\n*ONE MOMENT, LOADING DATA BASES*\n";
+
+// Every cell of the matrix and every test name within the database's bounds.
+void expectLoaded(const Run& run, const FixtureDatabase& expected) {
+  const Database& database = run.database;
+  ASSERT_EQ(database.speciesCount, static_cast<int>(expected.speciesNames.size()));
+  ASSERT_EQ(database.testCount, static_cast<int>(expected.testNames.size()));
+  for (int j = 1; j <= database.testCount; ++j) EXPECT_EQ(database.testNames[j], expected.testNames[j - 1]);
+  int wrongCells = 0;
+  for (int i = 1; i <= database.speciesCount; ++i) {
+    for (int j = 1; j <= database.testCount; ++j) {
+      if (database.percentPositive[i][j] != expected.percent[i - 1][j - 1]) ++wrongCells;
+    }
+  }
+  EXPECT_EQ(wrongCells, 0);
+}
+
+void expectNoChannelOpen(const Run& run) {
+  for (int c = 1; c <= 3; ++c) EXPECT_FALSE(isOpen(run.channels, c)) << "channel " << c;
+}
+
+TEST(LoadDatabase, LoadsEachCatalogueEntry) {
+  struct Case {
+    int type;
+    const char* speciesFile;
+  } cases[] = {{kClinical, "ZYAORG.dat"}, {kGeneral, "ZYBORG.dat"}};
+  for (const Case& c : cases) {
+    LoadedRun f;
+    FixtureDatabase expected = makeFixtureDatabase(c.type);
+    writeFixtureDatabase(f.dir.path, expected);
+    loadDatabase(*f.run, c.type);
+    expectLoaded(*f.run, expected);
+    EXPECT_EQ(f.run->database.speciesFile, c.speciesFile);
+    EXPECT_EQ(f.run->console.transcript.text, kLoadingLine);
+    expectNoChannelOpen(*f.run);
+    // The read position is back at the first catalogue entry.
+    EXPECT_EQ(readBuiltInText(f.run->console, f.run->builtIn), "ZYAORG.dat");
+  }
+}
+
+TEST(LoadDatabase, EveryPercentLayoutGivesTheSameMatrix) {
+  for (PercentLayout layout :
+       {PercentLayout::speciesPerLine, PercentLayout::valuePerLine, PercentLayout::blankSeparated}) {
+    LoadedRun f;
+    FixtureDatabase expected = makeFixtureDatabase(kGeneral);
+    writeFixtureDatabase(f.dir.path, expected, layout);
+    loadDatabase(*f.run, kGeneral);
+    expectLoaded(*f.run, expected);
+  }
+}
+
+TEST(LoadDatabase, ClinicalAfterGeneralLeavesTheRestAsItWas) {
+  LoadedRun f;
+  writeFixtureDatabases(f.dir.path);
+  loadDatabase(*f.run, kGeneral);
+  loadDatabase(*f.run, kClinical);
+  expectLoaded(*f.run, makeFixtureDatabase(kClinical));
+  const Database& database = f.run->database;
+  EXPECT_EQ(database.testNames[29], fixtureTestName(kGeneral, 29));
+  EXPECT_EQ(database.testNames[52], fixtureTestName(kGeneral, 52));
+  EXPECT_EQ(database.percentPositive[1][29], fixturePercent(kGeneral, 1, 29));
+  EXPECT_EQ(database.percentPositive[29][1], fixturePercent(kGeneral, 29, 1));
+  EXPECT_EQ(database.percentPositive[434][52], fixturePercent(kGeneral, 434, 52));
+  EXPECT_EQ(f.run->console.transcript.text, std::string(kLoadingLine) + kLoadingLine);
+}
+
+TEST(LoadDatabase, ItemsBeyondTheCatalogueSizesAreIgnored) {
+  LoadedRun f;
+  FixtureDatabase plain = makeFixtureDatabase(kClinical);
+  FixtureDatabase padded = plain;
+  padded.testNames.push_back("EXTRA");
+  padded.speciesNames.push_back("EXTRA SPECIES");
+  padded.percent.push_back(std::vector<int>(28, 99999));  // would overflow if read
+  writeFixtureDatabase(f.dir.path, padded);
+  loadDatabase(*f.run, kClinical);
+  expectLoaded(*f.run, plain);
+}
+
+TEST(LoadDatabase, ReadsValuesInOrderWhateverTheLines) {
+  // 29 values on each line: species 2 begins with the last value of line 1.
+  LoadedRun f;
+  FixtureDatabase written = makeFixtureDatabase(kClinical);
+  for (std::vector<int>& row : written.percent) row.push_back(77);
+  writeFixtureDatabase(f.dir.path, written);
+  std::vector<int> flat;
+  for (const std::vector<int>& row : written.percent) flat.insert(flat.end(), row.begin(), row.end());
+  FixtureDatabase expected = makeFixtureDatabase(kClinical);
+  for (int i = 0; i < 28; ++i) {
+    expected.percent[i].assign(flat.begin() + i * 28, flat.begin() + (i + 1) * 28);
+  }
+  loadDatabase(*f.run, kClinical);
+  expectLoaded(*f.run, expected);
+}
+
+// Removes a file of the database, or puts a directory in its place.
+enum class Damage { remove, directory };
+
+TEST(LoadDatabase, AFileThatCannotBeOpenedFailsBeforeTheLoadingLine) {
+  struct Case {
+    std::string FixtureFiles::*file;
+    Damage damage;
+    const char* message;
+  } cases[] = {
+      {&FixtureFiles::species, Damage::remove, "File not found"},
+      {&FixtureFiles::tests, Damage::remove, "File not found"},
+      {&FixtureFiles::percent, Damage::remove, "File not found"},
+      {&FixtureFiles::species, Damage::directory, "Device I/O error"},
+      {&FixtureFiles::percent, Damage::directory, "Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    LoadedRun f;
+    writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kGeneral));
+    std::string path = f.dir.file(fixtureFiles(kGeneral).*c.file);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    if (c.damage == Damage::directory) {
+      ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    }
+    EXPECT_EQ(failureOf(*f.run, [&] { loadDatabase(*f.run, kGeneral); }), c.message) << path;
+    EXPECT_EQ(f.run->console.transcript.text.find("ONE MOMENT"), std::string::npos) << path;
+  }
+}
+
+TEST(LoadDatabase, MissingSpeciesFileBetweenTwoLoads) {
+  LoadedRun f;
+  writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kClinical));
+  loadDatabase(*f.run, kClinical);
+  ASSERT_EQ(::unlink(f.dir.file("ZYAORG.dat").c_str()), 0);
+  size_t before = f.run->console.transcript.text.size();
+  EXPECT_EQ(failureOf(*f.run, [&] { loadDatabase(*f.run, kClinical); }), "File not found");
+  EXPECT_EQ(f.run->console.transcript.text.find("ONE MOMENT", before), std::string::npos);
+}
+
+std::string generalFile(const FixtureFiles& files, bool testFile) {
+  return testFile ? files.tests : files.percent;
+}
+
+// A deterministic run of bytes of every value.
+std::string garbage(size_t size) {
+  std::string bytes;
+  uint32_t state = 12345;
+  for (size_t i = 0; i < size; ++i) {
+    state = state * 1103515245u + 12345u;
+    bytes.push_back(static_cast<char>(state >> 24));
+  }
+  return bytes;
+}
+
+TEST(LoadDatabase, MalformedFilesEndTheRunAfterTheLoadingLine) {
+  FixtureDatabase general = makeFixtureDatabase(kGeneral);
+  FixtureDatabase shortTests = general;
+  shortTests.testNames.pop_back();
+  FixtureDatabase shortPercent = general;
+  shortPercent.percent.back().pop_back();
+  FixtureDatabase tooLarge = general;
+  tooLarge.percent[200][30] = 32768;
+  FixtureDatabase longName = general;
+  longName.testNames[10] = std::string(1 << 20, 'N');
+
+  struct Case {
+    const char* name;
+    const FixtureDatabase* database;
+    bool replaceTestFile;  // replace the test-name (or else the percent) file by `bytes`
+    const char* bytes;
+    const char* message;
+  } cases[] = {
+      {"51 test names", &shortTests, false, nullptr, "Input past end of file"},
+      {"one percentage short", &shortPercent, false, nullptr, "Input past end of file"},
+      {"a percentage of 32768", &tooLarge, false, nullptr, "Overflow"},
+      {"a test name of 1 MB", &longName, false, nullptr, "Out of string space"},
+      {"empty test-name file", &general, true, "", "Input past end of file"},
+      {"empty percent file", &general, false, "", "Input past end of file"},
+      {"ends early with byte 26", &general, false, "1,2,3\r\n\x1A" "4,5,6\r\n", "Input past end of file"},
+  };
+  for (const Case& c : cases) {
+    LoadedRun f;
+    writeFixtureDatabase(f.dir.path, *c.database);
+    if (c.bytes) f.dir.write(generalFile(fixtureFiles(kGeneral), c.replaceTestFile), c.bytes);
+    EXPECT_EQ(failureOf(*f.run, [&] { loadDatabase(*f.run, kGeneral); }), c.message) << c.name;
+    EXPECT_EQ(f.run->console.transcript.text.find(kLoadingLine), 0u) << c.name;
+  }
+}
+
+TEST(LoadDatabase, BinaryGarbageEndsTheRun) {
+  for (bool testFile : {true, false}) {
+    LoadedRun f;
+    writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kGeneral));
+    f.dir.write(generalFile(fixtureFiles(kGeneral), testFile), garbage(64 * 1024));
+    std::string message = failureOf(*f.run, [&] { loadDatabase(*f.run, kGeneral); });
+    EXPECT_EQ(message, "Input past end of file") << (testFile ? "test names" : "percentages");
+  }
+}
+
+TEST(LoadDatabase, UnreadableFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  LoadedRun f;
+  writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kClinical));
+  ASSERT_EQ(::chmod(f.dir.file("ZYATES.dat").c_str(), 0), 0);
+  EXPECT_EQ(failureOf(*f.run, [&] { loadDatabase(*f.run, kClinical); }), "Device I/O error");
+}
+
+TEST(LoadDatabase, NeverWritesADataFile) {
+  LoadedRun f;
+  writeFixtureDatabases(f.dir.path);
+  struct stat before[6], after[6];
+  const std::string names[] = {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat", "ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat"};
+  for (int k = 0; k < 6; ++k) ::stat(f.dir.file(names[k]).c_str(), &before[k]);
+  loadDatabase(*f.run, kGeneral);
+  speciesName(*f.run, 434);
+  loadDatabase(*f.run, kClinical);
+  for (int k = 0; k < 6; ++k) {
+    ::stat(f.dir.file(names[k]).c_str(), &after[k]);
+    EXPECT_EQ(after[k].st_size, before[k].st_size) << names[k];
+    EXPECT_EQ(after[k].st_mtim.tv_nsec, before[k].st_mtim.tv_nsec) << names[k];
+  }
+}
+
+TEST(SpeciesName, ReadsTheFileFromItsStartEachTime) {
+  LoadedRun f;
+  writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kGeneral));
+  loadDatabase(*f.run, kGeneral);
+  EXPECT_EQ(speciesName(*f.run, 434), "SPECIES 434");
+  EXPECT_EQ(speciesName(*f.run, 1), "SPECIES 001");
+  EXPECT_EQ(&speciesName(*f.run, 2), &f.run->nameHolder);
+  EXPECT_EQ(speciesName(*f.run, 0), "SPECIES 002");  // nothing read: the holder as it was
+  expectNoChannelOpen(*f.run);
+}
+
+TEST(SpeciesName, ShortSpeciesFile) {
+  LoadedRun f;
+  writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kClinical));
+  // One name only: species 1 is found, species 2 is past the end.
+  f.dir.write("ZYAORG.dat", "\"ONLY, ONE\"\r\n");
+  loadDatabase(*f.run, kClinical);
+  EXPECT_EQ(speciesName(*f.run, 1), "ONLY, ONE");
+  EXPECT_EQ(failureOf(*f.run, [&] { speciesName(*f.run, 2); }), "Input past end of file");
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Test databases in the layout of the catalogue: three files per database
+// (species names, test names, percent-positive values) written into a
+// directory under the catalogue's file names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr int kClinical = 1;
+constexpr int kGeneral = 2;
+
+// How the percent-positive file lays out its values.
+enum class PercentLayout {
+  speciesPerLine,  // one species per line, values separated by commas
+  valuePerLine,    // one value per line
+  blankSeparated,  // one species per line, values separated by blanks
+};
+
+struct FixtureDatabase {
+  int databaseType = kClinical;
+  std::vector<std::string> speciesNames;  // species 1 first
+  std::vector<std::string> testNames;     // test 1 first
+  std::vector<std::vector<int>> percent;  // percent[species - 1][test - 1]
+};
+
+// The catalogue's file names of a database type.
+struct FixtureFiles {
+  std::string species;
+  std::string tests;
+  std::string percent;
+};
+FixtureFiles fixtureFiles(int databaseType);
+
+// "SPECIES 001", "SPECIES 002", ...
+std::string fixtureSpeciesName(int species);
+// "C01".. for the clinical database, "G01".. for the general one.
+std::string fixtureTestName(int databaseType, int test);
+// A deterministic percentage from 0 to 100 (both occur).
+int fixturePercent(int databaseType, int species, int test);
+
+// A full-size database: 28 x 28 (clinical) or 434 x 52 (general), with the
+// names and percentages above. Tests may change it before writing it.
+FixtureDatabase makeFixtureDatabase(int databaseType);
+
+// Writes the three files, lines ended with CR LF.
+void writeFixtureDatabase(const std::string& directory, const FixtureDatabase& database,
+                          PercentLayout layout = PercentLayout::speciesPerLine);
+// Both full-size databases.
+void writeFixtureDatabases(const std::string& directory);

@@ -91,4 +91,32 @@ TEST(RealTerminal, ShowsTheModelAndGivesTheTerminalBack) {
   EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before")));
 }
 
+// A terminating signal while the program waits for a key: the terminal's
+// modes are given back before the process dies of the signal.
+TEST(RealTerminal, SignalsGiveTheTerminalBack) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case { const char* signal; const char* status; };
+  const Case cases[] = {{"TERM", "143\n"}, {"HUP", "129\n"}, {"INT", "0\n"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    Tmux tmux;
+    std::string script = "cd " + dir.path + " && stty -a > before && " + ZYTAXA_PROGRAM + " --data-dir " +
+                         dir.path + "; echo $? > status; stty -a > after; sleep 60";
+    dir.write("script.sh", script);
+    tmux.run("new-session -d -x 80 -y 25 -s z 'sh " + dir.file("script.sh") + "'");
+    ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
+    commandOutput(std::string("pkill -") + c.signal + " -f -- '--data-dir " + dir.path + "'");
+    if (std::string(c.signal) == "INT") {  // SIGINT is Ctrl+Break: the report waits for a key
+      ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.pane();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      tmux.run("send-keys -t z q");
+    }
+    for (int i = 0; i < 100 && readWholeFile(dir.file("after")).empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(readWholeFile(dir.file("status")), c.status) << c.signal;
+    EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before"))) << c.signal;
+  }
+}
+
 }  // namespace

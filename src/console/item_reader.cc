@@ -325,6 +325,11 @@ void restoreBuiltIn(BuiltInItems& builtIn, size_t position) {
 }
 
 int16_t toInteger16(Console& console, long double value) {
+  // Whole numbers, which is what the data files hold, need no rounding.
+  if (value >= -32768.0L && value <= 32767.0L) {
+    int16_t whole = static_cast<int16_t>(value);
+    if (whole == value) return whole;
+  }
   long double rounded = roundHalfEven(value);
   if (!(rounded >= -32768.0L && rounded <= 32767.0L)) fail(console, "Overflow");
   return static_cast<int16_t>(rounded);

@@ -79,6 +79,14 @@ TEST(RealTerminal, ShowsTheModelAndGivesTheTerminalBack) {
   runToEnd(*model);
   EXPECT_EQ(tmux.pane(), modelRows(model->console.screen));
 
+  // Too small a terminal shows one line saying so; back at 80 x 25 the model returns.
+  tmux.run("resize-window -t z -x 60 -y 20");
+  EXPECT_TRUE(tmux.waitFor("ZYTAXA needs a terminal of 80 x 25; this one is 60 x 20.")) << tmux.pane();
+  tmux.run("resize-window -t z -x 80 -y 25");
+  ASSERT_TRUE(tmux.waitFor("*ENTER YEAST TYPE")) << tmux.pane();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(tmux.pane(), modelRows(model->console.screen));
+
   tmux.run("send-keys -t z C-c");
   ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.pane();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // keys typed during the pause are dropped

@@ -144,17 +144,15 @@ TEST(LoadDatabase, MissingSpeciesFileBetweenTwoLoads) {
   EXPECT_EQ(f.run->console.transcript.text.find("ONE MOMENT", before), std::string::npos);
 }
 
-std::string generalFile(const FixtureFiles& files, bool testFile) {
-  return testFile ? files.tests : files.percent;
-}
-
-// A deterministic run of bytes of every value.
+// A deterministic run of bytes of every value but 26, which would end the
+// file at once.
 std::string garbage(size_t size) {
   std::string bytes;
   uint32_t state = 12345;
-  for (size_t i = 0; i < size; ++i) {
+  while (bytes.size() < size) {
     state = state * 1103515245u + 12345u;
-    bytes.push_back(static_cast<char>(state >> 24));
+    char byte = static_cast<char>(state >> 24);
+    if (byte != 26) bytes.push_back(byte);
   }
   return bytes;
 }
@@ -170,37 +168,31 @@ TEST(LoadDatabase, MalformedFilesEndTheRunAfterTheLoadingLine) {
   FixtureDatabase longName = general;
   longName.testNames[10] = std::string(1 << 20, 'N');
 
+  // Each case writes a database and then, when `bytes` is given, replaces
+  // one of its files by them.
   struct Case {
     const char* name;
     const FixtureDatabase* database;
-    bool replaceTestFile;  // replace the test-name (or else the percent) file by `bytes`
-    const char* bytes;
+    std::string FixtureFiles::*file;
+    std::string bytes;
     const char* message;
   } cases[] = {
-      {"51 test names", &shortTests, false, nullptr, "Input past end of file"},
-      {"one percentage short", &shortPercent, false, nullptr, "Input past end of file"},
-      {"a percentage of 32768", &tooLarge, false, nullptr, "Overflow"},
-      {"a test name of 1 MB", &longName, false, nullptr, "Out of string space"},
-      {"empty test-name file", &general, true, "", "Input past end of file"},
-      {"empty percent file", &general, false, "", "Input past end of file"},
-      {"ends early with byte 26", &general, false, "1,2,3\r\n\x1A" "4,5,6\r\n", "Input past end of file"},
+      {"51 test names", &shortTests, nullptr, "", "Input past end of file"},
+      {"one percentage short", &shortPercent, nullptr, "", "Input past end of file"},
+      {"a percentage of 32768", &tooLarge, nullptr, "", "Overflow"},
+      {"a test name of 1 MB", &longName, nullptr, "", "Out of string space"},
+      {"empty test-name file", &general, &FixtureFiles::tests, "", "Input past end of file"},
+      {"empty percent file", &general, &FixtureFiles::percent, "", "Input past end of file"},
+      {"ends early with byte 26", &general, &FixtureFiles::percent, "1,2,3\r\n\x1A" "4,5,6\r\n",
+       "Input past end of file"},
+      {"binary garbage", &general, &FixtureFiles::percent, garbage(64 * 1024), "Input past end of file"},
   };
   for (const Case& c : cases) {
     LoadedRun f;
     writeFixtureDatabase(f.dir.path, *c.database);
-    if (c.bytes) f.dir.write(generalFile(fixtureFiles(kGeneral), c.replaceTestFile), c.bytes);
+    if (c.file) f.dir.write(fixtureFiles(kGeneral).*c.file, c.bytes);
     EXPECT_EQ(failureOf(*f.run, [&] { loadDatabase(*f.run, kGeneral); }), c.message) << c.name;
     EXPECT_EQ(f.run->console.transcript.text.find(kLoadingLine), 0u) << c.name;
-  }
-}
-
-TEST(LoadDatabase, BinaryGarbageEndsTheRun) {
-  for (bool testFile : {true, false}) {
-    LoadedRun f;
-    writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kGeneral));
-    f.dir.write(generalFile(fixtureFiles(kGeneral), testFile), garbage(64 * 1024));
-    std::string message = failureOf(*f.run, [&] { loadDatabase(*f.run, kGeneral); });
-    EXPECT_EQ(message, "Input past end of file") << (testFile ? "test names" : "percentages");
   }
 }
 

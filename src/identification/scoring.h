@@ -1,7 +1,50 @@
 // Identification scoring: every species scored, the candidates ranked.
 #pragma once
 
+#include "database/database.h"
+#include "identification/candidates.h"
+
 struct Run;
 struct Console;
 
+// Scores every species of the loaded database against the isolate's results,
+// sounds the bell, prints the heading of the diagnosis report and ranks the
+// candidates. A percentage outside 0 to 100 ends the run, before anything is
+// printed, with "Illegal function call".
 void computeCandidates(Run& run);
+
+// The pieces of the computation, free of the console. Every stored value is
+// the 32-bit float nearest to the result formed with a 64-bit mantissa.
+
+// Whether every percentage the results read (tests entered "+" or "-") lies
+// within 0 to 100; the scoring below takes that as given.
+bool percentagesInRange(const Database& database, const Results& results);
+
+// Rows 1 to speciesCount get their species number and the sum of the
+// logarithms of the percentages of strains that give the entered results.
+// A result that no strain of a species gives makes its log score minus
+// infinity: that species' likelihood is 0.
+void formLogScores(const Database& database, const Results& results, Candidates& candidates);
+
+// Moves every log score down by the same multiple of 4, 4 at a time, until the
+// highest is 80 or below; the multiple is taken from the highest alone.
+void shiftIntoWindow(Candidates& candidates, int speciesCount);
+
+// Replaces every log score by its exponential; returns the sum of them.
+float formLikelihoods(Candidates& candidates, int speciesCount);
+
+// Divides every likelihood by the total (nothing when the total is 0), keeps
+// the rows of 0.01 and more in database order and orders them best first;
+// returns how many there are.
+int rankCandidates(Candidates& candidates, int speciesCount, float total);
+
+// Moves the rows whose score is at least 0.01 (as a 32-bit float) to the
+// front, in database order; returns their count.
+int collectCandidates(Candidates& candidates, int speciesCount);
+
+// Orders rows 1 to count by non-increasing score by pairwise exchange; equal
+// scores are never exchanged with each other.
+void orderCandidates(Candidates& candidates, int count);
+
+// All of the computation without the console: returns the candidate count.
+int scoreIsolate(const Database& database, const Results& results, Candidates& candidates);

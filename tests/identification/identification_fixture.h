@@ -1,0 +1,49 @@
+// Small in-memory databases, result sets and runs for the identification tests.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flow/run.h"
+
+// A run with no terminal whose console keeps everything it writes.
+inline std::unique_ptr<Run> makeRun() {
+  auto run = std::make_unique<Run>();
+  run->console.transcript.keep = true;
+  return run;
+}
+
+// The percentages, species by test; the counts follow the rows.
+inline void setMatrix(Database& database, const std::vector<std::vector<int>>& rows) {
+  database.speciesCount = static_cast<int>(rows.size());
+  database.testCount = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = 0; j < rows[i].size(); ++j)
+      database.percentPositive[i + 1][j + 1] = static_cast<int16_t>(rows[i][j]);
+}
+
+inline void setUniformMatrix(Database& database, int speciesCount, int testCount, int percentage) {
+  database.speciesCount = speciesCount;
+  database.testCount = testCount;
+  for (int i = 1; i <= speciesCount; ++i)
+    for (int j = 1; j <= testCount; ++j) database.percentPositive[i][j] = static_cast<int16_t>(percentage);
+}
+
+// One result per character: "+-0" gives "+", "-", "0" for tests 1 to 3.
+inline void setResults(Results& results, std::string_view codes) {
+  for (size_t j = 0; j < codes.size(); ++j) results[j + 1].assign(1, codes[j]);
+}
+
+inline void setTestNames(Database& database, const std::vector<std::string>& names) {
+  database.testCount = static_cast<int>(names.size());
+  for (size_t j = 0; j < names.size(); ++j) database.testNames[j + 1] = names[j];
+}
+
+// The species numbers of candidate rows 1 to count.
+inline std::vector<int> candidateSpecies(const Candidates& candidates, int count) {
+  std::vector<int> species;
+  for (int k = 1; k <= count; ++k) species.push_back(speciesOf(candidates[k]));
+  return species;
+}

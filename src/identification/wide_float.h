@@ -1,5 +1,4 @@
-// 32-bit float results of operations carried out in the wide format (a 64-bit
-// mantissa), computed faster than by loading and operating on wide values.
+// Float results of wide-format (64-bit mantissa) operations, computed fast.
 #pragma once
 
 #include <array>

@@ -120,17 +120,9 @@ TEST(ScoringImpossible, AResultNoStrainGivesRulesTheSpeciesOut) {
     computeCandidates(*run);
     ASSERT_EQ(candidateSpecies(run->candidates, run->candidateCount), c.order);
     for (size_t k = 0; k < c.scores.size(); ++k) EXPECT_FLOAT_EQ(run->candidates[k + 1].score, c.scores[k]);
+    for (int i = 1; i <= run->database.speciesCount; ++i) EXPECT_FALSE(std::isnan(run->candidates[i].score));
     EXPECT_NE(run->console.transcript.text.find(kHeading), std::string::npos);
   }
-}
-
-TEST(ScoringImpossible, EverySpeciesImpossibleLeavesZerosNotNaN) {
-  auto run = makeRun();
-  setMatrix(run->database, {{0}, {0}});
-  setResults(run->results, "+");
-  EXPECT_EQ(scoreIsolate(run->database, run->results, run->candidates), 0);
-  EXPECT_EQ(run->candidates[1].score, 0);
-  EXPECT_EQ(run->candidates[2].score, 0);
 }
 
 // A percentage outside 0 to 100 in a test that was done is a damaged

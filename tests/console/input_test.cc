@@ -24,7 +24,9 @@ TEST(ParseItem, TextKind) {
   for (const Case& c : cases) {
     InputItem item;
     EXPECT_EQ(parseItem(c.line, ItemKind::text, item), c.outcome) << c.line;
-    if (c.outcome == ItemParse::ok) EXPECT_EQ(item.text, c.text) << c.line;
+    if (c.outcome == ItemParse::ok) {
+      EXPECT_EQ(item.text, c.text) << c.line;
+    }
   }
 }
 
@@ -39,7 +41,9 @@ TEST(ParseItem, RealKind) {
   for (const Case& c : cases) {
     InputItem item;
     EXPECT_EQ(parseItem(c.line, ItemKind::real, item), c.outcome) << c.line;
-    if (c.outcome == ItemParse::ok) EXPECT_FLOAT_EQ(item.number, c.number) << c.line;
+    if (c.outcome == ItemParse::ok) {
+      EXPECT_FLOAT_EQ(item.number, c.number) << c.line;
+    }
   }
 }
 

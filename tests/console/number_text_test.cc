@@ -22,7 +22,9 @@ TEST(ScanNumber, TellsWhereTheNumberEnds) {
   for (const Case& c : cases) {
     NumberScan scan = scanNumber(c.text);
     EXPECT_EQ(scan.hasDigits, c.hasDigits) << c.text;
-    if (c.hasDigits) EXPECT_EQ(scan.end, c.end) << c.text;
+    if (c.hasDigits) {
+      EXPECT_EQ(scan.end, c.end) << c.text;
+    }
   }
 }
 

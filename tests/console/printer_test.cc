@@ -62,7 +62,9 @@ TEST(PrinterProbe, EachKindOfTarget) {
     SCOPED_TRACE(c.name);
     PrinterProbe probe = probeTarget(c.target);
     EXPECT_EQ(probe.adapterPresent, c.adapterPresent);
-    if (c.adapterPresent) EXPECT_EQ(probe.status & kPrinterStatusMask, c.status);
+    if (c.adapterPresent) {
+      EXPECT_EQ(probe.status & kPrinterStatusMask, c.status);
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("new.prn"))) << "the probe created the file";
 }

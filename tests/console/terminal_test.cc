@@ -43,20 +43,37 @@ std::string modelRows(const Screen& screen) {
   return text;
 }
 
+// Waits for the script's "after" file, which it writes once the program has
+// ended; presses `key` now and then, since keys typed during the report's
+// brief pause are dropped. False after ten seconds.
+bool awaitEnd(struct Tmux& tmux, const TempDir& dir, const char* key);
+
 struct Tmux {
-  std::string socket = "zytaxa-test-" + std::to_string(getpid());
+  // A server of its own for every use: a server being killed can still take
+  // a new session on its socket and end it.
+  static inline int count = 0;
+  std::string socket = "zytaxa-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
   std::string run(const std::string& args) { return commandOutput("tmux -L " + socket + " " + args + " 2>&1"); }
   ~Tmux() { run("kill-server"); }
   std::string pane() { return run("capture-pane -p -t z"); }
-  // Waits until the pane shows `text`; false after five seconds.
+  // Waits until the pane shows `text`; false after ten seconds.
   bool waitFor(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
       if (pane().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
 };
+
+bool awaitEnd(Tmux& tmux, const TempDir& dir, const char* key) {
+  for (int i = 0; i < 100; ++i) {
+    if (!readWholeFile(dir.file("after")).empty()) return true;
+    if (key != nullptr && i % 5 == 0) tmux.run(std::string("send-keys -t z ") + key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
 
 TEST(RealTerminal, ShowsTheModelAndGivesTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
@@ -89,11 +106,7 @@ TEST(RealTerminal, ShowsTheModelAndGivesTheTerminalBack) {
 
   tmux.run("send-keys -t z C-c");
   ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.pane();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // keys typed during the pause are dropped
-  tmux.run("send-keys -t z q");
-  for (int i = 0; i < 100 && readWholeFile(dir.file("after")).empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  ASSERT_TRUE(awaitEnd(tmux, dir, "q")) << tmux.pane();
   EXPECT_EQ(readWholeFile(dir.file("status")), "0\n");
   EXPECT_FALSE(readWholeFile(dir.file("before")).empty());
   EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before")));
@@ -116,12 +129,8 @@ TEST(RealTerminal, SignalsGiveTheTerminalBack) {
     commandOutput(std::string("pkill -") + c.signal + " -f -- '--data-dir " + dir.path + "'");
     if (std::string(c.signal) == "INT") {  // SIGINT is Ctrl+Break: the report waits for a key
       ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.pane();
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      tmux.run("send-keys -t z q");
     }
-    for (int i = 0; i < 100 && readWholeFile(dir.file("after")).empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    ASSERT_TRUE(awaitEnd(tmux, dir, std::string(c.signal) == "INT" ? "q" : nullptr)) << tmux.pane();
     EXPECT_EQ(readWholeFile(dir.file("status")), c.status) << c.signal;
     EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before"))) << c.signal;
   }

@@ -29,8 +29,8 @@ int16_t percentageLikeAMatrix(Lcg& generator) {
 }
 
 // 434 species by 52 tests, every test entered as "+" or "-".
-std::unique_ptr<Run> generalSizedRun() {
-  auto run = std::make_unique<Run>();
+std::unique_ptr<RunState> generalSizedRun() {
+  auto run = std::make_unique<RunState>();
   Lcg generator{20240531};
   Database& database = run->database;
   database.speciesCount = kMaxSpecies;

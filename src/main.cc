@@ -71,6 +71,6 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
     return kExitUsage;
   }
-  auto run = std::make_unique<Run>();
+  auto run = std::make_unique<RunState>();
   return runSession(*run, options);
 }

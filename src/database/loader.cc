@@ -11,19 +11,19 @@ constexpr int kSpeciesChannel = 1;
 constexpr int kTestChannel = 2;
 constexpr int kPercentChannel = 3;
 
-CatalogueEntry catalogueEntry(Run& run, int databaseType) {
+CatalogueEntry catalogueEntry(RunState& run, int databaseType) {
   CatalogueEntry entry;
   for (int k = 1; k <= databaseType; ++k) readCatalogueEntry(run.console, run.builtIn, entry);
   return entry;
 }
 
-void openDatabaseFiles(Run& run, const CatalogueEntry& entry) {
+void openDatabaseFiles(RunState& run, const CatalogueEntry& entry) {
   openInput(run.console, run.channels, entry.speciesFile, kSpeciesChannel);
   openInput(run.console, run.channels, entry.testFile, kTestChannel);
   openInput(run.console, run.channels, entry.percentFile, kPercentChannel);
 }
 
-void takeSizes(Run& run, const CatalogueEntry& entry) {
+void takeSizes(RunState& run, const CatalogueEntry& entry) {
   if (entry.speciesCount > kMaxSpecies || entry.testCount > kMaxTests) {
     fail(run.console, "Subscript out of range");
   }
@@ -32,14 +32,14 @@ void takeSizes(Run& run, const CatalogueEntry& entry) {
   run.database.testCount = entry.testCount;
 }
 
-void readTestNames(Run& run) {
+void readTestNames(RunState& run) {
   Database& database = run.database;
   for (int j = 1; j <= database.testCount; ++j) {
     readTextInto(run.console, run.channels, kTestChannel, database.testNames[j]);
   }
 }
 
-void readPercentages(Run& run) {
+void readPercentages(RunState& run) {
   Database& database = run.database;
   for (int i = 1; i <= database.speciesCount; ++i) {
     for (int j = 1; j <= database.testCount; ++j) {
@@ -50,7 +50,7 @@ void readPercentages(Run& run) {
 
 }  // namespace
 
-void loadDatabase(Run& run, int databaseType) {
+void loadDatabase(RunState& run, int databaseType) {
   CatalogueEntry entry = catalogueEntry(run, databaseType);
   openDatabaseFiles(run, entry);
   lineEnd(run.console);
@@ -62,7 +62,7 @@ void loadDatabase(Run& run, int databaseType) {
   closeAllInputs(run.channels);
 }
 
-const std::string& speciesName(Run& run, int n) {
+const std::string& speciesName(RunState& run, int n) {
   openInput(run.console, run.channels, run.database.speciesFile, kSpeciesChannel);
   for (int k = 1; k <= n; ++k) {
     readTextInto(run.console, run.channels, kSpeciesChannel, run.nameHolder);

@@ -3,12 +3,12 @@
 
 #include <string>
 
-struct Run;
+struct RunState;
 
 // Reads catalogue entry databaseType, opens its three files, and loads the
 // test names and the percent-positive matrix. The species-name file is only
 // opened, so that a missing one fails here.
-void loadDatabase(Run& run, int databaseType);
+void loadDatabase(RunState& run, int databaseType);
 // The name of species n, read from the species-name file from its start into
 // the shared name holder.
-const std::string& speciesName(Run& run, int n);
+const std::string& speciesName(RunState& run, int n);

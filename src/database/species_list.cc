@@ -20,7 +20,7 @@ void printSpeciesLine(Console& console, int number, const std::string& name) {
 
 }  // namespace
 
-void listSpecies(Run& run) {
+void listSpecies(RunState& run) {
   openInput(run.console, run.channels, run.database.speciesFile, kSpeciesChannel);
   for (int k = 1; k <= run.database.speciesCount; ++k) {
     readTextInto(run.console, run.channels, kSpeciesChannel, run.nameHolder);

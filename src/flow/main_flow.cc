@@ -24,7 +24,7 @@ static bool askQuestion(Console& console, const char* question) {
   return readYesNo(console);
 }
 
-int askDatabaseType(Run& run) {
+int askDatabaseType(RunState& run) {
   Console& console = run.console;
   for (;;) {
     lineEnd(console);
@@ -35,7 +35,7 @@ int askDatabaseType(Run& run) {
   }
 }
 
-static void askSpeciesList(Run& run) {
+static void askSpeciesList(RunState& run) {
   Console& console = run.console;
   lineEnd(console);
   printText(console, "*WOULD YOU LIKE A LIST OF", PrintEnding::noEnd);
@@ -46,13 +46,13 @@ static void askSpeciesList(Run& run) {
   listSpecies(run);
 }
 
-static void askStrainNumber(Run& run) {
+static void askStrainNumber(RunState& run) {
   lineEnd(run.console);
   printText(run.console, "*WHAT IS YOUR STRAIN NUMBER* ", PrintEnding::noEnd);
   run.strainNumber = inputItem(run.console, "", ItemKind::text).text;
 }
 
-void identifyIsolate(Run& run) {
+void identifyIsolate(RunState& run) {
   Console& console = run.console;
   run.databaseType = askDatabaseType(run);
   loadDatabase(run, run.databaseType);
@@ -76,7 +76,7 @@ void identifyIsolate(Run& run) {
   offerSpeciesProfile(run);
 }
 
-void printEndLine(Run& run) {
+void printEndLine(RunState& run) {
   Console& console = run.console;
   ClockReading now = readClock();
   blanks(console, 25);
@@ -85,7 +85,7 @@ void printEndLine(Run& run) {
   printText(console, timeText(now));
 }
 
-void runProgram(Run& run) {
+void runProgram(RunState& run) {
   Console& console = run.console;
   showTitleScreen(run);
   setUpHardcopy(console);

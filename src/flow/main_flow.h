@@ -2,13 +2,13 @@
 // and the dialogue for one isolate after another, up to the end line.
 #pragma once
 
-struct Run;
+struct RunState;
 
 // Runs the whole program; ends it by throwing ProgramEnd (normal end,
 // fatal report, Ctrl+Break).
-[[noreturn]] void runProgram(Run& run);
+[[noreturn]] void runProgram(RunState& run);
 
 // The steps, for tests.
-int askDatabaseType(Run& run);
-void identifyIsolate(Run& run);
-void printEndLine(Run& run);
+int askDatabaseType(RunState& run);
+void identifyIsolate(RunState& run);
+void printEndLine(RunState& run);

@@ -8,7 +8,7 @@
 #include "database/database.h"
 #include "identification/candidates.h"
 
-struct Run {
+struct RunState {
   Console console;
   ItemChannels channels;   // the data-file channels 1 to 3
   BuiltInItems builtIn;    // notice lines and catalogue

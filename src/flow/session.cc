@@ -14,7 +14,7 @@
 
 // Catches how the run ends; errors that escape as exceptions still end it
 // through the fatal report.
-static ProgramEnd runCatchingEnd(Run& run) {
+static ProgramEnd runCatchingEnd(RunState& run) {
   try {
     try {
       runProgram(run);
@@ -27,7 +27,7 @@ static ProgramEnd runCatchingEnd(Run& run) {
   return ProgramEnd{};
 }
 
-static void closeEverything(Run& run) {
+static void closeEverything(RunState& run) {
   closeAllInputs(run.channels);
   if (run.console.printerEcho) {
     stopEcho(run.console.printer);
@@ -36,14 +36,14 @@ static void closeEverything(Run& run) {
   presentScreen(run.console);
 }
 
-int runToEnd(Run& run) {
+int runToEnd(RunState& run) {
   ProgramEnd end = runCatchingEnd(run);
   closeEverything(run);
   if (end.reason != nullptr) std::fprintf(stderr, "%s\n", end.reason);
   return end.status;
 }
 
-int runSession(Run& run, const SessionOptions& options) {
+int runSession(RunState& run, const SessionOptions& options) {
   Console& console = run.console;
   console.printer.target = printerTargetFrom(options.printer, std::getenv("ZYTAXA_PRINTER"));
   console.keyboard.fd = STDIN_FILENO;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-struct Run;
+struct RunState;
 
 struct SessionOptions {
   std::string dataDir;        // empty: the current directory
@@ -13,7 +13,7 @@ struct SessionOptions {
 
 // Runs the program on standard input and output and returns the exit status.
 // A terminating signal is raised again after the terminal has been restored.
-int runSession(Run& run, const SessionOptions& options);
+int runSession(RunState& run, const SessionOptions& options);
 // Runs the program on a console that is already set up, catching how it ends
 // and closing what it left open; returns the exit status (for tests).
-int runToEnd(Run& run);
+int runToEnd(RunState& run);

@@ -40,7 +40,7 @@ void printNoticeLine(Console& console, const std::string& line) {
   printText(console, kVertical + line + padding + kVertical);
 }
 
-void printNoticeBox(Run& run) {
+void printNoticeBox(RunState& run) {
   printBoxEdge(run.console, kTopLeft, kTopRight);
   for (int i = 0; i < kNoticeLineCount; ++i) {
     printNoticeLine(run.console, readBuiltInText(run.console, run.builtIn));
@@ -65,7 +65,7 @@ void printTitle(Console& console) {
 
 }  // namespace
 
-void showTitleScreen(Run& run) {
+void showTitleScreen(RunState& run) {
   Console& console = run.console;
   setUpScreen(console);
   clearScreen(console);

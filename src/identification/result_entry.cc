@@ -15,7 +15,7 @@ bool isResult(std::string_view text) { return text == "+" || text == "-" || text
 
 // Row r of the header: character r of every test name, a blank where the
 // name is shorter, one column per test.
-void printHeaderRow(Run& run, int row) {
+void printHeaderRow(RunState& run, int row) {
   const Database& database = run.database;
   std::array<char, kMaxTests> line;
   for (int j = 1; j <= database.testCount; ++j) {
@@ -25,12 +25,12 @@ void printHeaderRow(Run& run, int row) {
   printText(run.console, std::string_view(line.data(), database.testCount));
 }
 
-void printHeader(Run& run) {
+void printHeader(RunState& run) {
   lineEnd(run.console);
   for (int row = 1; row <= kHeaderRows; ++row) printHeaderRow(run, row);
 }
 
-void refuseLength(Run& run) {
+void refuseLength(RunState& run) {
   Console& console = run.console;
   lineEnd(console);
   printText(console, "*PLEASE ENTER EXACTLY", PrintEnding::noEnd);
@@ -39,7 +39,7 @@ void refuseLength(Run& run) {
   lineEnd(console);
 }
 
-void refuseCharacter(Run& run) {
+void refuseCharacter(RunState& run) {
   Console& console = run.console;
   lineEnd(console);
   printText(console, "*ERROR, PLEASE ENTER EITHER A +, -, OR 0(ZERO)*");
@@ -48,7 +48,7 @@ void refuseCharacter(Run& run) {
 
 // Stores the characters of the line as results, one per test, up to the
 // first that is no result; returns whether every one was.
-bool storeLine(Run& run, std::string_view line) {
+bool storeLine(RunState& run, std::string_view line) {
   for (int j = 1; j <= run.database.testCount; ++j) {
     run.results[j].assign(1, line[j - 1]);
     if (!isResult(run.results[j])) return false;
@@ -58,7 +58,7 @@ bool storeLine(Run& run, std::string_view line) {
 
 }  // namespace
 
-void enterResultsPerTest(Run& run) {
+void enterResultsPerTest(RunState& run) {
   Console& console = run.console;
   for (int j = 1; j <= run.database.testCount; ++j) {
     printText(console, run.database.testNames[j], PrintEnding::noEnd);
@@ -71,7 +71,7 @@ void enterResultsPerTest(Run& run) {
   }
 }
 
-void enterResultsAsLine(Run& run) {
+void enterResultsAsLine(RunState& run) {
   for (;;) {
     printHeader(run);
     std::string line = inputLine(run.console, "");

@@ -1,8 +1,8 @@
 // Entering the isolate's results: one test at a time, or all in one line.
 #pragma once
 
-struct Run;
+struct RunState;
 struct Console;
 
-void enterResultsPerTest(Run& run);
-void enterResultsAsLine(Run& run);
+void enterResultsPerTest(RunState& run);
+void enterResultsAsLine(RunState& run);

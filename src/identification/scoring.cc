@@ -136,7 +136,7 @@ int scoreIsolate(const Database& database, const Results& results, Candidates& c
   return rankCandidates(candidates, database.speciesCount, total);
 }
 
-void computeCandidates(Run& run) {
+void computeCandidates(RunState& run) {
   const Database& database = run.database;
   if (!percentagesInRange(database, run.results)) fail(run.console, "Illegal function call");
   formLogScores(database, run.results, run.candidates);

@@ -4,14 +4,14 @@
 #include "database/database.h"
 #include "identification/candidates.h"
 
-struct Run;
+struct RunState;
 struct Console;
 
 // Scores every species of the loaded database against the isolate's results,
 // sounds the bell, prints the heading of the diagnosis report and ranks the
 // candidates. A percentage outside 0 to 100 ends the run, before anything is
 // printed, with "Illegal function call".
-void computeCandidates(Run& run);
+void computeCandidates(RunState& run);
 
 // The pieces of the computation, free of the console. Every stored value is
 // the 32-bit float nearest to the result formed with a 64-bit mantissa.

@@ -14,7 +14,7 @@ constexpr int kMinusAgainstAtLeast = 76;
 
 // One line per candidate: its name, and its score at the score column (on
 // the next line when the name reaches beyond it).
-static void printCandidateList(Run& run) {
+static void printCandidateList(RunState& run) {
   Console& console = run.console;
   for (int k = 1; k <= run.candidateCount; ++k) {
     const CandidateRow& row = run.candidates[k];
@@ -32,7 +32,7 @@ static void pauseForKey(Console& console) {
   awaitKey(console);
 }
 
-static void printAgainstHeading(Run& run) {
+static void printAgainstHeading(RunState& run) {
   Console& console = run.console;
   lineEnd(console);
   printText(console, "*ISOLATE TEST RESULTS AGAINST ", PrintEnding::noEnd);
@@ -41,7 +41,7 @@ static void printAgainstHeading(Run& run) {
 }
 
 // The mark of test j's result when it speaks against species `best`, or 0.
-static char againstMark(const Run& run, int best, int j) {
+static char againstMark(const RunState& run, int best, int j) {
   int p = run.database.percentPositive[best][j];
   const std::string& result = run.results[j];
   if (result == "-" && p >= kMinusAgainstAtLeast) return '-';
@@ -49,7 +49,7 @@ static char againstMark(const Run& run, int best, int j) {
   return 0;
 }
 
-static void printAgainstList(Run& run) {
+static void printAgainstList(RunState& run) {
   Console& console = run.console;
   int best = speciesOf(run.candidates[1]);
   int printed = 0;
@@ -63,7 +63,7 @@ static void printAgainstList(Run& run) {
   if (printed == 0) printNoneLine(console);
 }
 
-void printDiagnosisReport(Run& run) {
+void printDiagnosisReport(RunState& run) {
   Console& console = run.console;
   printCandidateList(run);
   pauseForKey(console);

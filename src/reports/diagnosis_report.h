@@ -2,8 +2,8 @@
 // results that speak against the best of them.
 #pragma once
 
-struct Run;
+struct RunState;
 
 // Lists the candidates, pauses, and lists the results against the best
 // candidate, whose name it keeps in run.bestName.
-void printDiagnosisReport(Run& run);
+void printDiagnosisReport(RunState& run);

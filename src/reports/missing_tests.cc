@@ -10,7 +10,7 @@
 // more than this many points apart.
 constexpr int kSignificantDifference = 60;
 
-static void printBlockHeading(Run& run, const std::string& runnerUpName) {
+static void printBlockHeading(RunState& run, const std::string& runnerUpName) {
   Console& console = run.console;
   printText(console, "*SIGNIFICANT TESTS NOT DONE TO DIFFERENTIATE ", PrintEnding::noEnd);
   printText(console, run.bestName, PrintEnding::noEnd);
@@ -23,7 +23,7 @@ static void printBlockHeading(Run& run, const std::string& runnerUpName) {
 // The tests left as "0" in which `best` and `other` differ significantly,
 // shown as the difference in tens of points; "+" when `best` is the more
 // often positive.
-static void printSignificantTests(Run& run, int best, int other) {
+static void printSignificantTests(RunState& run, int best, int other) {
   const Database& database = run.database;
   int printed = 0;
   for (int j = 1; j <= database.testCount; ++j) {
@@ -38,7 +38,7 @@ static void printSignificantTests(Run& run, int best, int other) {
   if (printed == 0) printNoneLine(run.console);
 }
 
-void evaluateMissingTests(Run& run) {
+void evaluateMissingTests(RunState& run) {
   if (!run.evaluationWanted || run.candidateCount < 2) return;
   int best = speciesOf(run.candidates[1]);
   for (int c = 2; c <= run.candidateCount; ++c) {

@@ -2,8 +2,8 @@
 // would tell it from the best candidate.
 #pragma once
 
-struct Run;
+struct RunState;
 
 // Prints one block per runner-up when the evaluation was asked for and there
 // are at least two candidates; otherwise prints nothing.
-void evaluateMissingTests(Run& run);
+void evaluateMissingTests(RunState& run);

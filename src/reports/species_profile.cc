@@ -23,7 +23,7 @@ static bool askForProfiles(Console& console) {
 
 // Every species with its number, read from the species-name file in one pass;
 // a pause behind every full page.
-static void printNumberedList(Run& run) {
+static void printNumberedList(RunState& run) {
   Console& console = run.console;
   const Database& database = run.database;
   lineEnd(console);
@@ -46,7 +46,7 @@ static void printNumberedList(Run& run) {
 
 // The number typed at "*WHICH # DO YOU WANT*", to the nearest whole number
 // (a half to the even one), asked again until it names a species.
-static int askSpeciesNumber(Run& run) {
+static int askSpeciesNumber(RunState& run) {
   Console& console = run.console;
   const int count = run.database.speciesCount;
   for (;;) {
@@ -59,7 +59,7 @@ static int askSpeciesNumber(Run& run) {
 
 // The species' name, then every test with its whole name and the fraction
 // of the species' strains positive in it.
-static void printProfile(Run& run, int n) {
+static void printProfile(RunState& run, int n) {
   Console& console = run.console;
   const Database& database = run.database;
   lineEnd(console);
@@ -72,7 +72,7 @@ static void printProfile(Run& run, int n) {
   }
 }
 
-void offerSpeciesProfile(Run& run) {
+void offerSpeciesProfile(RunState& run) {
   Console& console = run.console;
   if (!askForProfiles(console)) return;
   printNumberedList(run);

@@ -2,8 +2,8 @@
 // all species, then the percent-positive profile of any species chosen.
 #pragma once
 
-struct Run;
+struct RunState;
 
 // Offers the profiles; returns after the user declines, with the cursor
 // right behind the last question.
-void offerSpeciesProfile(Run& run);
+void offerSpeciesProfile(RunState& run);

@@ -91,7 +91,7 @@ TEST(RealTerminal, ShowsTheModelAndGivesTheTerminalBack) {
   ASSERT_TRUE(tmux.waitFor("*ENTER YEAST TYPE  1) Clinical, 2) Non-clinical")) << tmux.pane();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-  auto model = std::make_unique<::Run>();
+  auto model = std::make_unique<RunState>();
   useTestConsole(model->console, "xnyx");
   runToEnd(*model);
   EXPECT_EQ(tmux.pane(), modelRows(model->console.screen));

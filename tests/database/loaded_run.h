@@ -22,7 +22,7 @@ inline std::string reportedMessage(const Console& console) {
 }
 
 // Runs an action that is expected to end the run; gives the report's message.
-inline std::string failureOf(Run& run, const std::function<void()>& action) {
+inline std::string failureOf(RunState& run, const std::function<void()>& action) {
   try {
     action();
   } catch (const ProgramEnd&) {
@@ -35,7 +35,7 @@ inline std::string failureOf(Run& run, const std::function<void()>& action) {
 // the built-in items read up to the catalogue as after the title screen.
 struct LoadedRun {
   TempDir dir;
-  std::unique_ptr<Run> run = std::make_unique<Run>();
+  std::unique_ptr<RunState> run = std::make_unique<RunState>();
 
   LoadedRun() {
     run->console.transcript.keep = true;

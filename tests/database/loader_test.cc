@@ -15,7 +15,7 @@ namespace {
 const char* const kLoadingLine = "\n*ONE MOMENT, LOADING DATA BASES*\n";
 
 // Every cell of the matrix and every test name within the database's bounds.
-void expectLoaded(const Run& run, const FixtureDatabase& expected) {
+void expectLoaded(const RunState& run, const FixtureDatabase& expected) {
   const Database& database = run.database;
   ASSERT_EQ(database.speciesCount, static_cast<int>(expected.speciesNames.size()));
   ASSERT_EQ(database.testCount, static_cast<int>(expected.testNames.size()));
@@ -29,7 +29,7 @@ void expectLoaded(const Run& run, const FixtureDatabase& expected) {
   EXPECT_EQ(wrongCells, 0);
 }
 
-void expectNoChannelOpen(const Run& run) {
+void expectNoChannelOpen(const RunState& run) {
   for (int c = 1; c <= 3; ++c) EXPECT_FALSE(isOpen(run.channels, c)) << "channel " << c;
 }
 

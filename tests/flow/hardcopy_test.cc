@@ -31,10 +31,10 @@ const char kCtrlPrtSc[] = "\x10";
 const char kF1[] = "\x1bOP";
 
 // A run whose printer reports the given statuses and whose echo goes nowhere.
-std::unique_ptr<::Run> runWithPrinter(std::vector<int> statuses, const std::string& keys) {
+std::unique_ptr<RunState> runWithPrinter(std::vector<int> statuses, const std::string& keys) {
   scriptedStatuses = std::move(statuses);
   probeCount = 0;
-  auto run = std::make_unique<::Run>();
+  auto run = std::make_unique<RunState>();
   run->console.printer.target.kind = PrinterKind::none;
   run->console.printer.probe = scriptedProbe;
   useTestConsole(run->console, keys);

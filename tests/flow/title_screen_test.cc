@@ -23,7 +23,7 @@ const std::string kEmptyRow(80, ' ');
 // The notice screen as it stands while the program waits for the key: the
 // key script is empty, so the wait ends the run and leaves the screen as is.
 TEST(TitleScreen, NoticeStandsUntilAKey) {
-  auto run = std::make_unique<::Run>();
+  auto run = std::make_unique<RunState>();
   useTestConsole(run->console);
   EXPECT_THROW(showTitleScreen(*run), ProgramEnd);
   const Screen& screen = run->console.screen;
@@ -54,7 +54,7 @@ TEST(TitleScreen, NoticeStandsUntilAKey) {
 TEST(TitleScreen, AnyKeyGivesTheTitleAndLeavesTheCatalogueNext) {
   for (const char* key : {"x", "\n", "\x1bOP", "\x1b[A"}) {
     SCOPED_TRACE(testing::PrintToString(key));
-    auto run = std::make_unique<::Run>();
+    auto run = std::make_unique<RunState>();
     useTestConsole(run->console, key);
     showTitleScreen(*run);
     const Console& console = run->console;

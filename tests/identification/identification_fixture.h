@@ -9,8 +9,8 @@
 #include "flow/run.h"
 
 // A run with no terminal whose console keeps everything it writes.
-inline std::unique_ptr<Run> makeRun() {
-  auto run = std::make_unique<Run>();
+inline std::unique_ptr<RunState> makeRun() {
+  auto run = std::make_unique<RunState>();
   run->console.transcript.keep = true;
   return run;
 }

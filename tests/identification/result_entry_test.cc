@@ -13,7 +13,7 @@ namespace {
 const char* const kOnlyMessage = "*PLEASE ENTER ONLY A +,-, OR 0(ZERO)*\n";
 const char* const kCharacterMessage = "\n*ERROR, PLEASE ENTER EITHER A +, -, OR 0(ZERO)*\n\n";
 
-std::string resultsText(const Run& run) {
+std::string resultsText(const RunState& run) {
   std::string text;
   for (int j = 1; j <= run.database.testCount; ++j) text += run.results[j] + ",";
   return text;

@@ -11,7 +11,7 @@
 
 struct ReportRun {
   TempDir dir;
-  std::unique_ptr<Run> run = std::make_unique<Run>();
+  std::unique_ptr<RunState> run = std::make_unique<RunState>();
 
   ReportRun() { run->console.transcript.keep = true; }
 

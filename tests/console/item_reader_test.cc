@@ -15,31 +15,12 @@
 #include "console/built_in_items.h"
 #include "console/console.h"
 #include "console/fatal.h"
+#include "support/fatal_message.h"
 #include "support/temp_dir.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-// The message of the latest fatal report in the transcript, or "" when none shows.
-std::string reportedMessage(const Console& console) {
-  const std::string& text = console.transcript.text;
-  size_t at = text.rfind(" in line ");
-  if (at == std::string::npos) return "";
-  size_t start = text.rfind('\n', at);
-  start = start == std::string::npos ? 0 : start + 1;
-  return text.substr(start, at - start);
-}
-
-// Runs an action that is expected to end the run; gives the report's message.
-std::string failureOf(Console& console, const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramEnd&) {
-    return reportedMessage(console);
-  }
-  return "(no failure)";
-}
 
 struct ReaderFixture {
   TempDir dir;

@@ -29,6 +29,28 @@ static NumberScan scanBasedInteger(std::string_view text, size_t i, int base) {
   return scan;
 }
 
+// A plain integer of up to 18 digits, the common case in the data files,
+// converted exactly without building a text for strtold.
+static bool scanPlainInteger(std::string_view text, size_t i, NumberScan& scan) {
+  size_t j = i;
+  bool negative = false;
+  if (j < text.size() && (text[j] == '+' || text[j] == '-')) negative = text[j++] == '-';
+  size_t digitsStart = j;
+  long long value = 0;
+  while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - digitsStart < 18) {
+    value = value * 10 + (text[j++] - '0');
+  }
+  if (j == digitsStart) return false;
+  if (j < text.size()) {
+    char c = text[j];
+    if ((c >= '0' && c <= '9') || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
+  }
+  scan.value = negative ? -static_cast<long double>(value) : static_cast<long double>(value);
+  scan.hasDigits = true;
+  scan.end = j;
+  return true;
+}
+
 NumberScan scanNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
@@ -40,6 +62,7 @@ NumberScan scanNumber(std::string_view text) {
     if (letter == 'O' || letter == 'o') return scanBasedInteger(text, i + 2, 8);
     return scan;
   }
+  if (scanPlainInteger(text, i, scan)) return scan;
   std::string canonical;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) canonical += text[i++];
   bool point = false;

@@ -31,6 +31,15 @@ void writeCharacter(Console& console, unsigned char code) {
   emitCharacter(console, code);
 }
 
+void closeOpenEdit(Console& console) {
+  OpenEdit& edit = console.edit;
+  if (!edit.active) return;
+  edit.active = false;
+  placeCursor(console.screen, edit.endRow, edit.endColumn);
+  console.screen.cursorVisible = false;
+  emitTyped(console, edit.text, edit.startColumn);
+}
+
 void emitTyped(Console& console, std::string_view text, int startColumn) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (i > 0 && (static_cast<size_t>(startColumn - 1) + i) % kScreenColumns == 0) emitLineBreak(console);

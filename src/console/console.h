@@ -39,6 +39,15 @@ struct Transcript {
   size_t written = 0;
 };
 
+// The line being typed, as far as a stop in the middle of it needs to know:
+// where it ends on the screen and what it holds.
+struct OpenEdit {
+  bool active = false;
+  std::string text;
+  int startColumn = 1;
+  int endRow = 1, endColumn = 1;
+};
+
 struct Console {
   Screen screen;
   Keyboard keyboard;
@@ -47,7 +56,12 @@ struct Console {
   Terminal terminal;
   bool printerEcho = false;
   bool closingDown = false;  // in the fatal report's key wait: Ctrl+Break is just a key
+  OpenEdit edit;
 };
+
+// A line being typed when the run stops: the cursor goes behind it, and the
+// transcript gets what was typed so far.
+void closeOpenEdit(Console& console);
 
 // Writing. All of these follow the fit rule and the line-full rule of the
 // screen; see console.cc.

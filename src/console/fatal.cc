@@ -60,6 +60,7 @@ static void pauseBriefly(Console& console) {
 }
 
 void fail(Console& console, std::string_view message, const std::source_location& where) {
+  closeOpenEdit(console);
   writeLineBreak(console);
   for (char c : fatalReportLine(message, where)) writeCharacter(console, static_cast<unsigned char>(c));
   writeLineBreak(console);
@@ -68,6 +69,7 @@ void fail(Console& console, std::string_view message, const std::source_location
 
 void userBreak(Console& console) {
   discardTypedAhead(console);
+  closeOpenEdit(console);
   for (char c : std::string_view("*Break*")) writeCharacter(console, static_cast<unsigned char>(c));
   closeDown(console, kExitNormal);
 }

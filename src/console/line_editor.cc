@@ -42,6 +42,17 @@ void redraw(Console& console, Edit& edit) {
     screen.cells[row - 1][column - 1] = i < needed ? static_cast<unsigned char>(edit.text[i]) : ' ';
   }
   edit.shownLength = needed;
+  OpenEdit& open = console.edit;
+  open.active = true;
+  open.text = edit.text;
+  open.startColumn = edit.startColumn;
+  if (needed == 0) {
+    open.endRow = edit.startRow;
+    open.endColumn = edit.startColumn;
+  } else {
+    cellOf(edit, needed - 1, open.endRow, open.endColumn);
+    ++open.endColumn;
+  }
   int row, column;
   if (edit.position > 0 && edit.position == needed) {
     cellOf(edit, edit.position - 1, row, column);
@@ -158,6 +169,7 @@ std::string editLine(Console& console) {
   }
   edit.position = edit.text.size();
   redraw(console, edit);
+  console.edit.active = false;
   emitTyped(console, edit.text, edit.startColumn);
   return edit.text;
 }

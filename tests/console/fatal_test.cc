@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/fatal.h"
+#include "console/input.h"
 #include "support/test_console.h"
 
 namespace {
@@ -64,6 +65,21 @@ TEST(FatalReport, EndProgramEndsWithStatusZero) {
   useTestConsole(console);
   EXPECT_EQ(endStatus(console, [](Console& c) { endProgram(c); }), kExitNormal);
   EXPECT_EQ(console.transcript.text, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FatalReport, CtrlBreakWhileTypingShowsBreakBehindTheTypedText) {
+  Console console;
+  useTestConsole(console, "abcd\x1b[D\x1b[D\x03z");
+  printText(console, "*WHAT IS YOUR STRAIN NUMBER* ", PrintEnding::noEnd);
+  EXPECT_EQ(endStatus(console, [](Console& c) { (void)inputItem(c, "", ItemKind::text); }), kExitNormal);
+  EXPECT_EQ(trimmedRow(console, 1), "*WHAT IS YOUR STRAIN NUMBER* ? abcd*Break*");
+  EXPECT_EQ(console.transcript.text,
+            "*WHAT IS YOUR STRAIN NUMBER* ? abcd*Break*\nHit any key to return to system\n\n");
+  EXPECT_FALSE(console.screen.cursorVisible);
 }
 
 }  // namespace

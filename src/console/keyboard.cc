@@ -43,6 +43,11 @@ static void answerSignals(Console& console) {
     signalFlags.interrupt = 0;
     takeEvent(console, KeyEvent{KeyEventKind::ctrlBreak, {}});
   }
+  if (signalFlags.resumed != 0) {
+    signalFlags.resumed = 0;
+    signalFlags.resize = 0;
+    resumeTerminal(console.terminal, console.screen);
+  }
   if (signalFlags.resize != 0) {
     signalFlags.resize = 0;
     if (console.terminal.active) resizeTerminal(console.terminal, console.screen);
@@ -102,7 +107,7 @@ static bool terminalReadable(Console& console, int timeoutMs) {
     if (ready > 0) return true;
     if (ready == 0) return false;
     if (errno != EINTR) return false;
-    if (signalFlags.resize != 0) {
+    if (signalFlags.resize != 0 || signalFlags.resumed != 0) {
       answerSignals(console);
       presentScreen(console);
     }

@@ -1,6 +1,42 @@
 #include "console/signals.h"
 
+#include <termios.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "console/terminal.h"
+
 SignalFlags signalFlags;
+
+static const Terminal* stoppingTerminal = nullptr;
+
+static void onStop(int) {
+  int savedErrno = errno;
+  const Terminal* terminal = stoppingTerminal;
+  if (terminal != nullptr) {
+    if (terminal->rawInput) tcsetattr(terminal->inputFd, TCSANOW, &terminal->saved);
+    if (terminal->active) {
+      static const char reset[] = "\x1b[r\x1b[?25h\r\n";
+      ssize_t ignored = write(terminal->outputFd, reset, sizeof reset - 1);
+      (void)ignored;
+    }
+  }
+  // The signal is blocked inside its own handler: unblock it so that the
+  // default action stops the process here, until it is continued.
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  struct sigaction again {};
+  again.sa_handler = onStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+  signalFlags.resumed = 1;
+  errno = savedErrno;
+}
 
 static void onInterrupt(int) { signalFlags.interrupt = 1; }
 static void onTerminate(int signal) { signalFlags.terminate = signal; }
@@ -19,5 +55,8 @@ void installSignalHandlers() {
   handle(SIGTERM, onTerminate);
   handle(SIGHUP, onTerminate);
   handle(SIGWINCH, onResize);
+  handle(SIGTSTP, onStop);
   signal(SIGPIPE, SIG_IGN);
 }
+
+void watchTerminalForStops(const Terminal* terminal) { stoppingTerminal = terminal; }

@@ -5,10 +5,13 @@
 
 #include <csignal>
 
+struct Terminal;
+
 struct SignalFlags {
   volatile sig_atomic_t interrupt = 0;
   volatile sig_atomic_t terminate = 0;  // the signal number
   volatile sig_atomic_t resize = 0;
+  volatile sig_atomic_t resumed = 0;    // continued after a stop (SIGTSTP)
 };
 
 extern SignalFlags signalFlags;
@@ -16,3 +19,6 @@ extern SignalFlags signalFlags;
 // Installs the handlers (without SA_RESTART, so that a wait is interrupted)
 // and ignores SIGPIPE, so that a broken print pipe cannot stop the program.
 void installSignalHandlers();
+// A stop (SIGTSTP) gives this terminal its own modes back before the process
+// stops; the keyboard wait puts it under the program's control again after.
+void watchTerminalForStops(const Terminal* terminal);

@@ -52,7 +52,8 @@ void enterTerminal(Terminal& terminal, int inputFd, int outputFd) {
   terminal.inputFd = inputFd;
   terminal.outputFd = outputFd;
   if (isatty(inputFd) && tcgetattr(inputFd, &terminal.saved) == 0) {
-    struct termios raw = terminal.saved;
+    struct termios& raw = terminal.raw;
+    raw = terminal.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cflag |= CS8;
@@ -130,10 +131,13 @@ void drawScreen(Terminal& terminal, const Screen& screen) {
 
 void resizeTerminal(Terminal& terminal, const Screen& screen) {
   if (!terminal.active) return;
-  int rows = 0, columns = 0;
-  if (!sizeOf(terminal, rows, columns)) return;
-  bool small = rows < kScreenRows || columns < kScreenColumns;
   terminal.needsFullDraw = true;
+  int rows = 0, columns = 0;
+  if (!sizeOf(terminal, rows, columns)) {
+    drawScreen(terminal, screen);
+    return;
+  }
+  bool small = rows < kScreenRows || columns < kScreenColumns;
   if (small) {
     std::string notice = "ZYTAXA needs a terminal of 80 x 25; this one is " + std::to_string(columns) +
                          " x " + std::to_string(rows) + ".";
@@ -145,6 +149,14 @@ void resizeTerminal(Terminal& terminal, const Screen& screen) {
   }
   terminal.tooSmall = false;
   drawScreen(terminal, screen);
+}
+
+void resumeTerminal(Terminal& terminal, const Screen& screen) {
+  if (terminal.rawInput) tcsetattr(terminal.inputFd, TCSANOW, &terminal.raw);
+  if (!terminal.active) return;
+  terminal.out += "\x1b[?25l";
+  terminal.cursorShown = false;
+  resizeTerminal(terminal, screen);
 }
 
 void leaveTerminal(Terminal& terminal, const Screen& screen) {

@@ -15,6 +15,7 @@ struct Terminal {
   int inputFd = -1;
   int outputFd = -1;
   struct termios saved {};
+  struct termios raw {};
   bool utf8 = true;        // the locale's character set is UTF-8
   bool tooSmall = false;   // smaller than 80 x 25: a notice instead of the model
   bool needsFullDraw = true;
@@ -34,5 +35,7 @@ void enterTerminal(Terminal& terminal, int inputFd, int outputFd);
 void leaveTerminal(Terminal& terminal, const Screen& screen);
 // Draws what changed in the model since the last draw.
 void drawScreen(Terminal& terminal, const Screen& screen);
+// After a stop: raw mode again and the whole model redrawn.
+void resumeTerminal(Terminal& terminal, const Screen& screen);
 // The terminal size changed: redraw, or say that it is too small.
 void resizeTerminal(Terminal& terminal, const Screen& screen);

@@ -51,10 +51,12 @@ int runSession(RunState& run, const SessionOptions& options) {
   console.transcript.fd = isatty(STDOUT_FILENO) ? -1 : STDOUT_FILENO;
   installSignalHandlers();
   enterTerminal(console.terminal, STDIN_FILENO, STDOUT_FILENO);
+  watchTerminalForStops(&console.terminal);
   if (console.terminal.tooSmall) resizeTerminal(console.terminal, console.screen);
 
   ProgramEnd end = runCatchingEnd(run);
   closeEverything(run);
+  watchTerminalForStops(nullptr);
   leaveTerminal(console.terminal, console.screen);
 
   if (end.reason != nullptr) std::fprintf(stderr, "%s\n", end.reason);

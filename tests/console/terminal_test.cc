@@ -29,6 +29,12 @@ std::string commandOutput(const std::string& command) {
   return out;
 }
 
+// Sends a signal to the program started with `--data-dir dir`, matching its
+// whole command line so that no shell that names it is hit too.
+void signalProgram(const char* signal, const std::string& dir) {
+  commandOutput(std::string("pkill -") + signal + " -x -f -- '" + ZYTAXA_PROGRAM + " --data-dir " + dir + "'");
+}
+
 bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // The model's rows as a terminal shows them: UTF-8, trailing blanks dropped.
@@ -126,7 +132,7 @@ TEST(RealTerminal, SignalsGiveTheTerminalBack) {
     dir.write("script.sh", script);
     tmux.run("new-session -d -x 80 -y 25 -s z 'sh " + dir.file("script.sh") + "'");
     ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
-    commandOutput(std::string("pkill -") + c.signal + " -f -- '--data-dir " + dir.path + "'");
+    signalProgram(c.signal, dir.path);
     if (std::string(c.signal) == "INT") {  // SIGINT is Ctrl+Break: the report waits for a key
       ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.pane();
     }
@@ -134,6 +140,32 @@ TEST(RealTerminal, SignalsGiveTheTerminalBack) {
     EXPECT_EQ(readWholeFile(dir.file("status")), c.status) << c.signal;
     EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before"))) << c.signal;
   }
+}
+
+// A stop from the shell's job control gives the terminal back while the
+// program is stopped; continued, the program takes the terminal again.
+TEST(RealTerminal, StopAndContinue) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+  TempDir dir;
+  Tmux tmux;
+  tmux.run("new-session -d -x 80 -y 25 -s z 'bash --norc --noprofile'");
+  std::string start = "cd " + dir.path + "; stty -a > before; " + ZYTAXA_PROGRAM + " --data-dir " + dir.path;
+  tmux.run("send-keys -t z '" + start + "' Enter");
+  ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
+  tmux.run("send-keys -t z x");
+  ASSERT_TRUE(tmux.waitFor("*DO YOU WANT HARDCOPY FOR THIS SESSION*?")) << tmux.pane();
+  signalProgram("TSTP", dir.path);
+  ASSERT_TRUE(tmux.waitFor("Stopped")) << tmux.pane();
+  tmux.run("send-keys -t z 'stty -a > stopped; fg' Enter");
+  for (int i = 0; i < 100 && readWholeFile(dir.file("stopped")).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(readWholeFile(dir.file("stopped")), readWholeFile(dir.file("before")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux.run("send-keys -t z n");
+  EXPECT_TRUE(tmux.waitFor("*INSTRUCTIONS IN THE USE OF THIS SYSTEM*?")) << tmux.pane();
+  signalProgram("TERM", dir.path);
 }
 
 }  // namespace

@@ -227,6 +227,8 @@ long double readNumberItem(ItemReader& reader) {
   return scanNumber(characters).value;
 }
 
+// A numeric item yields a 64-bit real; an integer variable takes it from
+// there, so that the real, not the wider scan, is what gets rounded.
 double toReal(Console& console, long double value) {
   if (!(value >= -DBL_MAX && value <= DBL_MAX)) fail(console, "Overflow");
   return static_cast<double>(value);
@@ -298,7 +300,7 @@ double readNumber(Console& console, ItemChannels& channels, int channel) {
 
 int16_t readInteger(Console& console, ItemChannels& channels, int channel) {
   ItemReader reader = fileReader(console, channels, channel);
-  return toInteger16(console, readNumberItem(reader));
+  return toInteger16(console, toReal(console, readNumberItem(reader)));
 }
 
 std::string readBuiltInText(Console& console, BuiltInItems& builtIn) {
@@ -315,7 +317,7 @@ double readBuiltInNumber(Console& console, BuiltInItems& builtIn) {
 
 int16_t readBuiltInInteger(Console& console, BuiltInItems& builtIn) {
   ItemReader reader = builtInReader(console, builtIn);
-  return toInteger16(console, readNumberItem(reader));
+  return toInteger16(console, toReal(console, readNumberItem(reader)));
 }
 
 void restoreBuiltIn(BuiltInItems& builtIn, size_t position) {

@@ -62,8 +62,9 @@ static int askSpeciesNumber(RunState& run) {
 static void printProfile(RunState& run, int n) {
   Console& console = run.console;
   const Database& database = run.database;
+  const std::string& name = speciesName(run, n);
   lineEnd(console);
-  printText(console, speciesName(run, n));
+  printText(console, name);
   for (int j = 1; j <= database.testCount; ++j) {
     blanks(console, 1);
     printText(console, database.testNames[j], PrintEnding::noEnd);

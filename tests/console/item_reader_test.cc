@@ -73,6 +73,8 @@ const ReaderCase kReaderCases[] = {
     {"numbers separated by blanks", "1 2   3\r\n4", "IIII", {"1", "2", "3", "4"}},
     {"blanks before a separator", "1 , 2  \r\n3", "III", {"1", "2", "3"}},
     {"to the nearest, halves to even", "12.6,12.5,13.5,-2.5,0.49", "IIIII", {"13", "12", "14", "-2", "0"}},
+    {"rounded from the 64-bit real", "3.49999999999999999,2.50000000000000001,-3.49999999999999999", "III",
+     {"4", "2", "-4"}},
     {"number syntax", "+5,-3,1.5E1,2D1,&H1F,&O17,7abc,abc", "IIIIIIII",
      {"5", "-3", "15", "20", "31", "15", "7", "0"}},
     {"real items", "2.5 1E3,-0.125", "NNN", {"2.5", "1000", "-0.125"}},

@@ -40,6 +40,18 @@ void closeOpenEdit(Console& console) {
   emitTyped(console, edit.text, edit.startColumn);
 }
 
+void echoTypedSoFar(Console& console) {
+  const OpenEdit& edit = console.edit;
+  if (!edit.active || !console.printerEcho) return;
+  for (size_t i = 0; i < edit.text.size(); ++i) {
+    if (i > 0 && (static_cast<size_t>(edit.startColumn - 1) + i) % kScreenColumns == 0) {
+      echoLineBreak(console.printer);
+    }
+    echoCharacter(console.printer, static_cast<unsigned char>(edit.text[i]));
+  }
+  echoLineBreak(console.printer);
+}
+
 void emitTyped(Console& console, std::string_view text, int startColumn) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (i > 0 && (static_cast<size_t>(startColumn - 1) + i) % kScreenColumns == 0) emitLineBreak(console);

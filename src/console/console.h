@@ -59,6 +59,9 @@ struct Console {
   OpenEdit edit;
 };
 
+// The echo is switched off while a line is typed: the paper gets the line
+// as it stands, so that it is not left unfinished.
+void echoTypedSoFar(Console& console);
 // A line being typed when the run stops: the cursor goes behind it, and the
 // transcript gets what was typed so far.
 void closeOpenEdit(Console& console);

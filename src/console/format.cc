@@ -28,7 +28,7 @@ std::string formatNumberField(float value, int before, int after) {
   }
   if (after > 0) decimals.insert(0, static_cast<size_t>(after) - decimals.size(), '0');
   std::string fraction = after > 0 ? "." + decimals : "";
-  bool negative = value < 0 && scaled != 0;
+  bool negative = value < 0;
   std::string whole = negative ? (digits == "0" ? "-" : "-" + digits) : digits;
   if (static_cast<int>(whole.size()) > before) return "%" + whole + fraction;
   return std::string(static_cast<size_t>(before) - whole.size(), ' ') + whole + fraction;

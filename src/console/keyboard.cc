@@ -20,9 +20,13 @@ static void takeEvent(Console& console, const KeyEvent& event) {
     return;
   }
   if (event.key == extendedKey(scan::CtrlPrtSc)) {
+    if (console.printerEcho) {
+      echoTypedSoFar(console);
+      stopEcho(console.printer);
+    } else {
+      startEcho(console.printer);
+    }
     console.printerEcho = !console.printerEcho;
-    if (console.printerEcho) startEcho(console.printer);
-    else stopEcho(console.printer);
   }
   if (console.keyboard.queue.size() < kQueueLimit) console.keyboard.queue.push_back(event.key);
 }

@@ -54,6 +54,8 @@ static void askStrainNumber(RunState& run) {
 
 void identifyIsolate(RunState& run) {
   Console& console = run.console;
+  // Between the steps the keyboard is looked at, so that Ctrl+Break and
+  // Ctrl+PrtSc typed during a long output take effect at once.
   run.databaseType = askDatabaseType(run);
   loadDatabase(run, run.databaseType);
   examineKeyboard(console);
@@ -68,8 +70,11 @@ void identifyIsolate(RunState& run) {
   }
   examineKeyboard(console);
   computeCandidates(run);
+  examineKeyboard(console);
   printDiagnosisReport(run);
+  examineKeyboard(console);
   evaluateMissingTests(run);
+  examineKeyboard(console);
   lineEnd(console);
   printText(console, "*COMPUTER ANALYSIS COMPLETED FOR STRAIN # ", PrintEnding::noEnd);
   printText(console, run.strainNumber);

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/input.h"
 #include "support/temp_dir.h"
+#include "support/test_console.h"
 
 namespace {
 
@@ -162,6 +165,26 @@ TEST(PrinterEcho, FailuresAreKeptNotRaised) {
     EXPECT_EQ(printer.fd, -1);
     EXPECT_EQ(printer.job, -1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The echo switched in the middle of a typed line: switched on, the paper
+// gets the whole line at Enter; switched off, it gets the line as it stands
+// and a line end, so that no paper line is left unfinished.
+TEST(PrinterEcho, SwitchedWhileALineIsTyped) {
+  TempDir dir;
+  Console console;
+  useTestConsole(console, "AB\x10" "CD\nEF\x10GH\n");
+  console.printer.target.path = dir.file("echo.prn");
+  printText(console, "FIRST ", PrintEnding::noEnd);
+  inputItem(console, "", ItemKind::text);
+  printText(console, "SECOND ", PrintEnding::noEnd);
+  inputItem(console, "", ItemKind::text);
+  EXPECT_EQ(readWholeFile(dir.file("echo.prn")), "ABCD\nSECOND ? EF\n");
+  EXPECT_FALSE(console.printerEcho);
 }
 
 }  // namespace

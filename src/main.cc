@@ -1,6 +1,6 @@
 // ZYTAXA: identifies a yeast isolate to species level. This file only reads
 // the command line and starts the run.
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -66,10 +66,14 @@ int main(int argc, char** argv) {
     }
   }
   if (printerGiven) options.printer = printer.c_str();
-  if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
-    std::fprintf(stderr, "zytaxa: cannot use the data directory '%s': %s\n", options.dataDir.c_str(),
-                 std::strerror(errno));
-    return kExitUsage;
+  if (!options.dataDir.empty()) {
+    struct stat status {};
+    errno = 0;
+    if (stat(options.dataDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      std::fprintf(stderr, "zytaxa: cannot use the data directory '%s': %s\n", options.dataDir.c_str(),
+                   errno != 0 ? std::strerror(errno) : "not a directory");
+      return kExitUsage;
+    }
   }
   auto run = std::make_unique<RunState>();
   return runSession(*run, options);

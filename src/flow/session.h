@@ -7,7 +7,7 @@
 struct RunState;
 
 struct SessionOptions {
-  std::string dataDir;        // empty: the current directory
+  std::string dataDir;        // where the databases are read; empty: the current directory
   const char* printer = nullptr;  // --printer, or null
 };
 

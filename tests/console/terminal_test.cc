@@ -168,4 +168,19 @@ TEST(RealTerminal, StopAndContinue) {
   signalProgram("TERM", dir.path);
 }
 
+// Where the locale's character set is not UTF-8, the box-drawing characters
+// go out as plain ASCII stand-ins.
+TEST(RealTerminal, AsciiStandInsOutsideUtf8) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  Tmux tmux;
+  dir.write("script.sh", std::string("LC_ALL=C ") + ZYTAXA_PROGRAM + " --data-dir " + dir.path + "; sleep 60");
+  tmux.run("new-session -d -x 80 -y 25 -s z 'sh " + dir.file("script.sh") + "'");
+  ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
+  std::string pane = tmux.pane();
+  EXPECT_EQ(pane.substr(0, pane.find('\n')), std::string(19, ' ') + std::string(15, '=') + " D O Z " + std::string(15, '='));
+  EXPECT_NE(pane.find("      +" + std::string(62, '-') + "+\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("      |     ZYTAXA is user-supported software"), std::string::npos) << pane;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The keyboard side of the console: reading bytes from the terminal or the
 // key script, decoding them into keys, and the control keys.
 #include <poll.h>
+#include <time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -58,10 +59,24 @@ static void answerSignals(Console& console) {
   }
 }
 
+// Sleeps until fd has bytes, a signal arrives or the time-out passes
+// (-1: without limit); the handled signals can arrive only inside this wait.
+// Returns 1 when readable, 0 on the time-out, -1 on an error or a signal.
+static int waitReadable(int fd, int timeoutMs) {
+  struct pollfd p {fd, POLLIN, 0};
+  struct timespec limit {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+  int ready = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, waitSignalMask());
+  return ready > 0 ? 1 : ready;
+}
+
 // Reads more bytes from fd into the input. Returns false at the end of input.
 static bool readMore(Console& console) {
   Keyboard& keyboard = console.keyboard;
   if (keyboard.fd < 0 || keyboard.inputEnded) return false;
+  while (waitReadable(keyboard.fd, -1) < 0) {
+    if (errno != EINTR) break;  // let the read below tell what is wrong
+    answerSignals(console);
+  }
   if (keyboard.inputPos == keyboard.input.size()) {
     keyboard.input.clear();
     keyboard.inputPos = 0;
@@ -104,10 +119,9 @@ static bool fetchFromScript(Console& console) {
 // Waits up to timeoutMs (-1: without limit) for the terminal to have bytes.
 // Never spins: the process sleeps in poll until a byte or a signal arrives.
 static bool terminalReadable(Console& console, int timeoutMs) {
-  struct pollfd p {console.keyboard.fd, POLLIN, 0};
   for (;;) {
     answerSignals(console);
-    int ready = poll(&p, 1, timeoutMs);
+    int ready = waitReadable(console.keyboard.fd, timeoutMs);
     if (ready > 0) return true;
     if (ready == 0) return false;
     if (errno != EINTR) return false;

@@ -195,6 +195,8 @@ static void startJob(Printer& printer) {
 
   if (error != 0) {
     close(pipeEnds[1]);
+    if (printer.jobErrors >= 0) close(printer.jobErrors);
+    printer.jobErrors = -1;
     errno = error;
     noteSystemFailure(printer, "starting");
     return;

@@ -50,6 +50,9 @@ static void handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+static sigset_t waitMask;
+static bool installed = false;
+
 void installSignalHandlers() {
   handle(SIGINT, onInterrupt);
   handle(SIGTERM, onTerminate);
@@ -57,6 +60,14 @@ void installSignalHandlers() {
   handle(SIGWINCH, onResize);
   handle(SIGTSTP, onStop);
   signal(SIGPIPE, SIG_IGN);
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigaddset(&handled, signal);
+  sigprocmask(SIG_BLOCK, &handled, &waitMask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigdelset(&waitMask, signal);
+  installed = true;
 }
+
+const sigset_t* waitSignalMask() { return installed ? &waitMask : nullptr; }
 
 void watchTerminalForStops(const Terminal* terminal) { stoppingTerminal = terminal; }

@@ -16,9 +16,13 @@ struct SignalFlags {
 
 extern SignalFlags signalFlags;
 
-// Installs the handlers (without SA_RESTART, so that a wait is interrupted)
-// and ignores SIGPIPE, so that a broken print pipe cannot stop the program.
+// Installs the handlers and ignores SIGPIPE, so that a broken print pipe
+// cannot stop the program. The handled signals are then blocked, except while
+// the program waits for input (ppoll with waitSignalMask), so that none can
+// slip in between looking at the flags and going to sleep.
 void installSignalHandlers();
+// The signal mask for a wait, or null when no handlers are installed.
+const sigset_t* waitSignalMask();
 // A stop (SIGTSTP) gives this terminal its own modes back before the process
 // stops; the keyboard wait puts it under the program's control again after.
 void watchTerminalForStops(const Terminal* terminal);

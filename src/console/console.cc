@@ -177,11 +177,16 @@ void printFormatted(Console& console, std::string_view format, const std::vector
                     PrintEnding ending) {
   size_t position = 0;
   FormatField field;
+  if (!findField(format, 0, field)) {  // no field: the format is text only
+    writeLiterals(console, format, 0, format.size());
+    applyEnding(console, ending);
+    return;
+  }
   for (const FormatItem& item : items) {
-    if (!findField(format, position, field)) {
+    if (!findField(format, position, field)) {  // more items than fields: the format again
       writeLiterals(console, format, position, format.size());
       position = 0;
-      if (!findField(format, 0, field)) break;
+      findField(format, 0, field);
     }
     writeLiterals(console, format, position, field.begin);
     std::string text = field.isText ? formatTextField(item.isText ? item.text : "", field.textWidth)

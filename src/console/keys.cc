@@ -1,6 +1,7 @@
 #include "console/keys.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <string_view>
 
 #include "console/cp437.h"
 
@@ -29,20 +30,31 @@ struct CsiParameters {
   bool privateMarker = false;
 };
 
+// A numeric parameter; leading digits only, large values held at 9999.
+static int parameterValue(std::string_view text) {
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = std::min(value * 10 + (c - '0'), 9999);
+  }
+  return value;
+}
+
 static CsiParameters parseParameters(const std::string& body) {
   CsiParameters p;
   if (!body.empty() && (body[0] == '?' || body[0] == '<' || body[0] == '>' || body[0] == '=')) {
     p.privateMarker = true;
     return p;
   }
-  p.first = std::atoi(body.c_str());
   size_t semicolon = body.find(';');
-  if (semicolon != std::string::npos) p.modifier = std::atoi(body.c_str() + semicolon + 1);
+  p.first = parameterValue(body.substr(0, semicolon));
+  if (semicolon != std::string::npos) p.modifier = parameterValue(body.substr(semicolon + 1));
   if (p.modifier == 0) p.modifier = 1;
   return p;
 }
 
 constexpr int kCtrlModifier = 5;
+constexpr size_t kLongestSequence = 64;
 constexpr int kNoKey = -1;
 
 // Cursor keys by their final letter, plain and with Ctrl.
@@ -145,8 +157,10 @@ static void decodeEscape(KeyDecoder& decoder, unsigned char byte, std::vector<Ke
     return;
   }
   if (byte >= 0x20 && byte <= 0x3F) {
-    p += static_cast<char>(byte);
-    if (p.size() > 64) p.clear();  // no real key is this long: swallow it
+    // No real key is this long: the rest of it is still swallowed, up to
+    // its final byte, but no longer kept.
+    if (p.size() < kLongestSequence) p += static_cast<char>(byte);
+    else p[2] = '?';  // marks it as no key
     return;
   }
   if (byte >= 0x40 && byte <= 0x7E) {

@@ -49,6 +49,11 @@ TEST_F(FormattedTest, FieldThatDoesNotFitStartsANewLine) {
   EXPECT_EQ(console.transcript.text, std::string(77, 'n') + "\n0.500\n");
 }
 
+TEST_F(FormattedTest, FormatWithoutAFieldIsWrittenOnce) {
+  printFormatted(console, "abc", {1.0f});
+  EXPECT_EQ(console.transcript.text, "abc\n");
+}
+
 TEST_F(FormattedTest, TextFieldWidthIsBlanksPlusTwo) {
   printFormatted(console, "[\\\\][\\ \\]", {"abcdef", "x"}, PrintEnding::noEnd);
   EXPECT_EQ(console.transcript.text, "[ab][x  ]");

@@ -55,6 +55,8 @@ TEST(KeyDecoder, BytesBecomePcKeys) {
       {"\x1b\x1b[A", {ch(27), ex(72)}},
       {"\x1b[", {}},                    // unfinished at the end: dropped
       {"\xff" "e", {ch('e')}},
+      {"\x1b[" + std::string(70, '1') + "~z", {ch('z')}},  // too long for a key: swallowed whole
+      {"\x1b[99999999999999999999;5C", {}},                 // a parameter beyond any key
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keysOf(c.bytes), c.keys) << testing::PrintToString(c.bytes);

@@ -1,5 +1,7 @@
 #include "console/cp437.h"
 
+#include <array>
+
 // The Unicode character of every code page 437 code; the control codes show
 // as the glyphs the PC screen gave them, so that no byte of a data file can
 // reach the terminal as a control character.
@@ -38,8 +40,6 @@ static const char32_t kUnicode[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-char32_t cp437ToUnicode(unsigned char code) { return kUnicode[code]; }
-
 int unicodeToCp437(char32_t character) {
   if (character >= 32 && character < 127) return static_cast<int>(character);
   for (int code = 128; code < 256; ++code) {
@@ -48,8 +48,7 @@ int unicodeToCp437(char32_t character) {
   return -1;
 }
 
-std::string cp437ToUtf8(unsigned char code) {
-  char32_t c = kUnicode[code];
+static std::string utf8Of(char32_t c) {
   std::string out;
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -64,15 +63,25 @@ std::string cp437ToUtf8(unsigned char code) {
   return out;
 }
 
+const std::string& cp437ToUtf8(unsigned char code) {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> texts;
+    for (int c = 0; c < 256; ++c) texts[c] = utf8Of(kUnicode[c]);
+    return texts;
+  }();
+  return table[code];
+}
+
 char cp437ToAscii(unsigned char code) {
   if (code >= 32 && code < 127) return static_cast<char>(code);
   switch (code) {
-    case 205: case 196: return code == 205 ? '=' : '-';
-    case 186: case 179: return '|';
-    case 214: case 183: case 211: case 189: case 201: case 187: case 200: case 188:
-    case 218: case 191: case 192: case 217:
-      return '+';
+    case 179: case 186: return '|';  // the vertical lines
+    case 196: return '-';
+    case 205: return '=';
+    case 176: case 177: case 178: case 219: case 220: case 221: case 222: case 223: return '#';
     case 0: return ' ';
-    default: return '?';
+    default: break;
   }
+  if (code >= 180 && code <= 218) return '+';  // corners and junctions of the box drawing
+  return '?';
 }

@@ -4,10 +4,10 @@
 
 #include <string>
 
-char32_t cp437ToUnicode(unsigned char code);
 // The code page 437 code of a Unicode character, or -1 when it has none.
 int unicodeToCp437(char32_t character);
-std::string cp437ToUtf8(unsigned char code);
-// For terminals whose character set is not UTF-8: the box-drawing characters
-// as "=", "-", "|" and "+", other non-ASCII characters as "?".
+const std::string& cp437ToUtf8(unsigned char code);
+// For terminals whose character set is not UTF-8: the box-drawing lines as
+// "=", "-" and "|", their corners and junctions as "+", the shaded and solid
+// blocks as "#", other non-ASCII characters as "?".
 char cp437ToAscii(unsigned char code);

@@ -1,6 +1,6 @@
 // The end of a run: the fatal error report, the stop with Ctrl+Break, and
 // the normal end. Each ends the program by throwing ProgramEnd, which the
-// main function catches to close files and give the terminal back.
+// session (flow/session.h) catches to close files and give the terminal back.
 #pragma once
 
 #include <source_location>
@@ -9,8 +9,8 @@
 
 struct Console;
 
-// How the process ends. Thrown, never caught but by the main function (and
-// by tests that look at how a run ended).
+// How the process ends. Thrown, never caught but by the session (and by
+// tests that look at how a run ended).
 struct ProgramEnd {
   int status = 0;
   int signal = 0;             // a terminating signal to raise again after clean-up

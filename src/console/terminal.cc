@@ -48,7 +48,7 @@ static bool localeIsUtf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-void enterTerminal(Terminal& terminal, int inputFd, int outputFd) {
+void enterTerminal(Terminal& terminal, int inputFd, int outputFd, const Screen& screen) {
   terminal.inputFd = inputFd;
   terminal.outputFd = outputFd;
   if (isatty(inputFd) && tcgetattr(inputFd, &terminal.saved) == 0) {
@@ -67,9 +67,7 @@ void enterTerminal(Terminal& terminal, int inputFd, int outputFd) {
   terminal.needsFullDraw = true;
   terminal.out += "\x1b[?25l";
   terminal.cursorShown = false;
-  int rows = 0, columns = 0;
-  terminal.tooSmall = sizeOf(terminal, rows, columns) && (rows < kScreenRows || columns < kScreenColumns);
-  flushOut(terminal);
+  resizeTerminal(terminal, screen);  // draws the model, or says at once that the terminal is too small
 }
 
 // Follows the model's scrolling of rows 1 to 24 with the terminal's own.

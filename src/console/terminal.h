@@ -29,7 +29,7 @@ struct Terminal {
 
 // Puts an input terminal into raw mode, and an output terminal under the
 // model's control (cleared, cursor hidden). Each side is decided by itself.
-void enterTerminal(Terminal& terminal, int inputFd, int outputFd);
+void enterTerminal(Terminal& terminal, int inputFd, int outputFd, const Screen& screen);
 // Gives the terminal back as it was: modes, cursor, scrolling region; leaves
 // the cursor below the program's last line. Safe to call twice.
 void leaveTerminal(Terminal& terminal, const Screen& screen);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 #include "console/fatal.h"
@@ -12,34 +13,42 @@
 #include "flow/main_flow.h"
 #include "flow/run.h"
 
-// Catches how the run ends; errors that escape as exceptions still end it
-// through the fatal report.
-static ProgramEnd runCatchingEnd(RunState& run) {
+// Runs the program and catches how it ends; an exception that escapes it
+// still ends the run through the fatal report ("Out of memory", or the
+// report's "Unprintable error" for anything else). Then closes what the run
+// left open.
+static ProgramEnd runAndClose(RunState& run) {
+  ProgramEnd end;
   try {
     try {
       runProgram(run);
     } catch (const std::bad_alloc&) {
       fail(run.console, "Out of memory");
+    } catch (const std::exception&) {
+      fail(run.console, "Unprintable error");
     }
-  } catch (const ProgramEnd& end) {
-    return end;
+  } catch (const ProgramEnd& caught) {
+    end = caught;
   }
-  return ProgramEnd{};
-}
-
-static void closeEverything(RunState& run) {
   closeAllInputs(run.channels);
   if (run.console.printerEcho) {
     stopEcho(run.console.printer);
     run.console.printerEcho = false;
   }
   presentScreen(run.console);
+  return end;
+}
+
+static void tellWhyItEnded(const RunState& run, const ProgramEnd& end) {
+  if (end.reason != nullptr) std::fprintf(stderr, "%s\n", end.reason);
+  if (!run.console.printer.failure.empty()) {
+    std::fprintf(stderr, "zytaxa: hardcopy failed: %s\n", run.console.printer.failure.c_str());
+  }
 }
 
 int runToEnd(RunState& run) {
-  ProgramEnd end = runCatchingEnd(run);
-  closeEverything(run);
-  if (end.reason != nullptr) std::fprintf(stderr, "%s\n", end.reason);
+  ProgramEnd end = runAndClose(run);
+  tellWhyItEnded(run, end);
   return end.status;
 }
 
@@ -53,19 +62,13 @@ int runSession(RunState& run, const SessionOptions& options) {
   console.keyboard.interactive = isatty(STDIN_FILENO) != 0;
   console.transcript.fd = isatty(STDOUT_FILENO) ? -1 : STDOUT_FILENO;
   installSignalHandlers();
-  enterTerminal(console.terminal, STDIN_FILENO, STDOUT_FILENO);
+  enterTerminal(console.terminal, STDIN_FILENO, STDOUT_FILENO, console.screen);
   watchTerminalForStops(&console.terminal);
-  if (console.terminal.tooSmall) resizeTerminal(console.terminal, console.screen);
 
-  ProgramEnd end = runCatchingEnd(run);
-  closeEverything(run);
+  ProgramEnd end = runAndClose(run);
   watchTerminalForStops(nullptr);
   leaveTerminal(console.terminal, console.screen);
-
-  if (end.reason != nullptr) std::fprintf(stderr, "%s\n", end.reason);
-  if (!console.printer.failure.empty()) {
-    std::fprintf(stderr, "zytaxa: hardcopy failed: %s\n", console.printer.failure.c_str());
-  }
+  tellWhyItEnded(run, end);
   if (end.signal != 0) {
     std::signal(end.signal, SIG_DFL);
     std::raise(end.signal);

@@ -40,23 +40,30 @@ void closeOpenEdit(Console& console) {
   emitTyped(console, edit.text, edit.startColumn);
 }
 
-void echoTypedSoFar(Console& console) {
-  const OpenEdit& edit = console.edit;
-  if (!edit.active || !console.printerEcho) return;
-  for (size_t i = 0; i < edit.text.size(); ++i) {
-    if (i > 0 && (static_cast<size_t>(edit.startColumn - 1) + i) % kScreenColumns == 0) {
-      echoLineBreak(console.printer);
+// The typed text as the stream gets it: with a line break where it wraps on
+// the screen. To the printer echo only, or to the transcript and the echo.
+static void sendTyped(Console& console, std::string_view text, int startColumn, bool toTranscript) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool wraps = i > 0 && (static_cast<size_t>(startColumn - 1) + i) % kScreenColumns == 0;
+    unsigned char code = static_cast<unsigned char>(text[i]);
+    if (toTranscript) {
+      if (wraps) emitLineBreak(console);
+      emitCharacter(console, code);
+    } else if (console.printerEcho) {
+      if (wraps) echoLineBreak(console.printer);
+      echoCharacter(console.printer, code);
     }
-    echoCharacter(console.printer, static_cast<unsigned char>(edit.text[i]));
   }
+}
+
+void echoTypedSoFar(Console& console) {
+  if (!console.edit.active || !console.printerEcho) return;
+  sendTyped(console, console.edit.text, console.edit.startColumn, false);
   echoLineBreak(console.printer);
 }
 
 void emitTyped(Console& console, std::string_view text, int startColumn) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (i > 0 && (static_cast<size_t>(startColumn - 1) + i) % kScreenColumns == 0) emitLineBreak(console);
-    emitCharacter(console, static_cast<unsigned char>(text[i]));
-  }
+  sendTyped(console, text, startColumn, true);
 }
 
 static void writeAll(Console& console, std::string_view text) {

@@ -1,7 +1,6 @@
 #include "console/line_editor.h"
 
 #include "console/console.h"
-#include "console/fatal.h"
 
 namespace {
 
@@ -169,7 +168,6 @@ std::string editLine(Console& console) {
   }
   edit.position = edit.text.size();
   redraw(console, edit);
-  console.edit.active = false;
-  emitTyped(console, edit.text, edit.startColumn);
+  closeOpenEdit(console);  // the cursor behind the line, the line to the transcript
   return edit.text;
 }

@@ -62,11 +62,20 @@ void loadDatabase(RunState& run, int databaseType) {
   closeAllInputs(run.channels);
 }
 
-const std::string& speciesName(RunState& run, int n) {
+void openSpeciesNames(RunState& run) {
   openInput(run.console, run.channels, run.database.speciesFile, kSpeciesChannel);
-  for (int k = 1; k <= n; ++k) {
-    readTextInto(run.console, run.channels, kSpeciesChannel, run.nameHolder);
-  }
-  closeInput(run.channels, kSpeciesChannel);
+}
+
+const std::string& readNextSpeciesName(RunState& run) {
+  readTextInto(run.console, run.channels, kSpeciesChannel, run.nameHolder);
+  return run.nameHolder;
+}
+
+void closeSpeciesNames(RunState& run) { closeInput(run.channels, kSpeciesChannel); }
+
+const std::string& speciesName(RunState& run, int n) {
+  openSpeciesNames(run);
+  for (int k = 1; k <= n; ++k) readNextSpeciesName(run);
+  closeSpeciesNames(run);
   return run.nameHolder;
 }

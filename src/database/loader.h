@@ -12,3 +12,9 @@ void loadDatabase(RunState& run, int databaseType);
 // The name of species n, read from the species-name file from its start into
 // the shared name holder.
 const std::string& speciesName(RunState& run, int n);
+
+// The species-name file of the loaded database read from its start, one name
+// after another into the shared name holder (the lookup and both lists).
+void openSpeciesNames(RunState& run);
+const std::string& readNextSpeciesName(RunState& run);
+void closeSpeciesNames(RunState& run);

@@ -1,11 +1,10 @@
 #include "database/species_list.h"
 
+#include "database/loader.h"
 #include "flow/run.h"
 
 namespace {
 
-constexpr int kSpeciesChannel = 1;
-constexpr int kPageLength = 20;
 
 void pauseForKey(Console& console) {
   printText(console, "HIT ANY KEY CONTINUE...");
@@ -21,11 +20,11 @@ void printSpeciesLine(Console& console, int number, const std::string& name) {
 }  // namespace
 
 void listSpecies(RunState& run) {
-  openInput(run.console, run.channels, run.database.speciesFile, kSpeciesChannel);
+  openSpeciesNames(run);
   for (int k = 1; k <= run.database.speciesCount; ++k) {
-    readTextInto(run.console, run.channels, kSpeciesChannel, run.nameHolder);
-    if (k % kPageLength == 0) pauseForKey(run.console);
-    printSpeciesLine(run.console, k, run.nameHolder);
+    const std::string& name = readNextSpeciesName(run);
+    if (k % kSpeciesPage == 0) pauseForKey(run.console);
+    printSpeciesLine(run.console, k, name);
   }
-  closeInput(run.channels, kSpeciesChannel);
+  closeSpeciesNames(run);
 }

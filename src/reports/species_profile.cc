@@ -3,17 +3,12 @@
 #include <string>
 
 #include "console/input.h"
-#include "console/item_reader.h"
 #include "console/number_text.h"
 #include "database/loader.h"
+#include "database/species_list.h"
 #include "flow/run.h"
 #include "flow/yes_no.h"
 
-// The numbered list pauses after every 20th species.
-constexpr int kListPage = 20;
-
-// Channel of the species-name file, as for the species-name lookup.
-constexpr int kSpeciesChannel = 1;
 
 static bool askForProfiles(Console& console) {
   lineEnd(console);
@@ -30,18 +25,18 @@ static void printNumberedList(RunState& run) {
   printText(console, "*LISTED BELOW ARE ALL", PrintEnding::noEnd);
   printNumber(console, database.speciesCount);
   printText(console, "SPECIES BY #(CHOOSE YOUR #)*");
-  openInput(console, run.channels, database.speciesFile, kSpeciesChannel);
+  openSpeciesNames(run);
   for (int i = 1; i <= database.speciesCount; ++i) {
-    readTextInto(console, run.channels, kSpeciesChannel, run.nameHolder);
+    const std::string& name = readNextSpeciesName(run);
     printNumber(console, i);
     printText(console, "-->", PrintEnding::noEnd);
-    printText(console, run.nameHolder);
-    if (i % kListPage == 0) {
+    printText(console, name);
+    if (i % kSpeciesPage == 0) {  // after the 20th line here, before it in the species list
       printText(console, "ANY KEY TO CONTINUE...");
       waitKey(console);
     }
   }
-  closeInput(run.channels, kSpeciesChannel);
+  closeSpeciesNames(run);
 }
 
 // The number typed at "*WHICH # DO YOU WANT*", to the nearest whole number

@@ -129,19 +129,16 @@ int rankCandidates(Candidates& candidates, int speciesCount, float total) {
   return count;
 }
 
-int scoreIsolate(const Database& database, const Results& results, Candidates& candidates) {
+int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
+                 Console* heading) {
   formLogScores(database, results, candidates);
   shiftIntoWindow(candidates, database.speciesCount);
   float total = formLikelihoods(candidates, database.speciesCount);
+  if (heading != nullptr) printHeading(*heading);  // once the likelihoods are formed, not before
   return rankCandidates(candidates, database.speciesCount, total);
 }
 
 void computeCandidates(RunState& run) {
-  const Database& database = run.database;
-  if (!percentagesInRange(database, run.results)) fail(run.console, "Illegal function call");
-  formLogScores(database, run.results, run.candidates);
-  shiftIntoWindow(run.candidates, database.speciesCount);
-  float total = formLikelihoods(run.candidates, database.speciesCount);
-  printHeading(run.console);
-  run.candidateCount = rankCandidates(run.candidates, database.speciesCount, total);
+  if (!percentagesInRange(run.database, run.results)) fail(run.console, "Illegal function call");
+  run.candidateCount = scoreIsolate(run.database, run.results, run.candidates, &run.console);
 }

@@ -46,5 +46,7 @@ int collectCandidates(Candidates& candidates, int speciesCount);
 // scores are never exchanged with each other.
 void orderCandidates(Candidates& candidates, int count);
 
-// All of the computation without the console: returns the candidate count.
-int scoreIsolate(const Database& database, const Results& results, Candidates& candidates);
+// All of the computation: returns the candidate count. With a console, the
+// bell and the report heading are printed once the likelihoods are formed.
+int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
+                 Console* heading = nullptr);

@@ -8,8 +8,9 @@
 #include <string_view>
 
 constexpr int kNoticeLineCount = 12;
-// The built-in line that holds catalogue entry 1; entry 2 follows it.
-constexpr size_t kCatalogueLine = 12;
+// The built-in line that holds catalogue entry 1, right after the notice
+// lines; entry 2 follows it.
+constexpr size_t kCatalogueLine = kNoticeLineCount;
 
 // Every built-in line, in reading order.
 std::span<const std::string_view> builtInLines();

@@ -33,6 +33,3 @@ std::string timeText(const ClockReading& clock) {
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", (total / 3600) % 100, total / 60 % 60, total % 60);
   return text;
 }
-
-std::string dateText() { return dateText(readClock()); }
-std::string timeText() { return timeText(readClock()); }

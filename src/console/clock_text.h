@@ -11,5 +11,3 @@ struct ClockReading {
 ClockReading readClock();  // the local clock now
 std::string dateText(const ClockReading& clock);  // MM-DD-YYYY
 std::string timeText(const ClockReading& clock);  // HH:MM:SS, seconds rounded from hundredths
-std::string dateText();
-std::string timeText();

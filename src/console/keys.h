@@ -22,7 +22,7 @@ constexpr unsigned char kCtrlPrtScByte = 16;   // Ctrl+P
 
 // Scan codes of the extended keys the program knows.
 namespace scan {
-constexpr unsigned char F1 = 59, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
+constexpr unsigned char F1 = 59, Home = 71, Up = 72, PgUp = 73, Left = 75,
                         Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
                         CtrlPrtSc = 114, CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117,
                         CtrlHome = 119;

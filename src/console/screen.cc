@@ -25,15 +25,10 @@ void breakLine(Screen& screen) {
   }
 }
 
-bool putCell(Screen& screen, unsigned char code) {
-  bool wrapped = false;
-  if (screen.column > kScreenColumns) {
-    breakLine(screen);
-    wrapped = true;
-  }
+void putCell(Screen& screen, unsigned char code) {
+  if (screen.column > kScreenColumns) breakLine(screen);
   screen.cells[screen.row - 1][screen.column - 1] = code;
   ++screen.column;
-  return wrapped;
 }
 
 void placeCursor(Screen& screen, int row, int column) {

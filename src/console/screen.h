@@ -30,8 +30,8 @@ void blankScreen(Screen& screen);
 // cursor is on row 24 or 25 (it then stands on row 24).
 void breakLine(Screen& screen);
 // Writes one cell at the cursor and advances it; a full line (column 81)
-// first moves to a new line. Returns true when that move happened.
-bool putCell(Screen& screen, unsigned char code);
+// first moves to a new line.
+void putCell(Screen& screen, unsigned char code);
 // Places the cursor, clamped to the screen.
 void placeCursor(Screen& screen, int row, int column);
 // The row as text, trailing blanks kept (80 characters, code page 437).

@@ -10,6 +10,10 @@
 
 #include "console/cp437.h"
 
+// The whole scrolling region back, and the terminal cleared.
+constexpr const char* kResetRegion = "\x1b[r";
+constexpr const char* kClear = "\x1b[H\x1b[2J";
+
 static void flushOut(Terminal& terminal) {
   size_t done = 0;
   while (done < terminal.out.size()) {
@@ -76,10 +80,10 @@ static void followScrolls(Terminal& terminal, const Screen& screen) {
   terminal.shownScrolls = screen.scrollCount;
   if (count == 0) return;
   int lines = count >= static_cast<unsigned long>(kViewRows) ? kViewRows : static_cast<int>(count);
-  terminal.out += "\x1b[1;24r";
+  terminal.out += "\x1b[1;" + std::to_string(kViewRows) + "r";
   moveTo(terminal, kViewRows, 1);
   terminal.out.append(static_cast<size_t>(lines), '\n');
-  terminal.out += "\x1b[r";
+  terminal.out += kResetRegion;
   for (int r = 0; r < kViewRows; ++r) {
     if (r + lines < kViewRows) terminal.shown.cells[r] = terminal.shown.cells[r + lines];
     else terminal.shown.cells[r].fill(kBlank);
@@ -112,7 +116,7 @@ void drawScreen(Terminal& terminal, const Screen& screen) {
   if (!terminal.active) return;
   if (!terminal.tooSmall) {
     if (terminal.needsFullDraw || terminal.shownClears != screen.clearCount) {
-      terminal.out += "\x1b[r\x1b[H\x1b[2J";
+      terminal.out += std::string(kResetRegion) + kClear;
       terminal.shown = Screen{};
       terminal.shownScrolls = screen.scrollCount;
       terminal.shownClears = screen.clearCount;
@@ -140,7 +144,7 @@ void resizeTerminal(Terminal& terminal, const Screen& screen) {
     std::string notice = "ZYTAXA needs a terminal of 80 x 25; this one is " + std::to_string(columns) +
                          " x " + std::to_string(rows) + ".";
     if (notice.size() > static_cast<size_t>(columns)) notice.resize(static_cast<size_t>(columns));
-    terminal.out += "\x1b[r\x1b[H\x1b[2J" + notice;
+    terminal.out += std::string(kResetRegion) + kClear + notice;
     terminal.tooSmall = true;
     flushOut(terminal);
     return;
@@ -160,14 +164,12 @@ void resumeTerminal(Terminal& terminal, const Screen& screen) {
 void leaveTerminal(Terminal& terminal, const Screen& screen) {
   if (terminal.active) {
     drawScreen(terminal, screen);
-    terminal.out += "\x1b[r";
+    terminal.out += kResetRegion;
     if (terminal.tooSmall) {
-      terminal.out += "\x1b[H\x1b[2J";
-    } else if (screen.column == 1) {
-      moveTo(terminal, screen.row, 1);
+      terminal.out += kClear;
     } else {
       moveTo(terminal, screen.row, 1);
-      terminal.out += "\r\n";
+      if (screen.column != 1) terminal.out += "\r\n";  // below the program's last line
     }
     terminal.out += "\x1b[?25h";
     flushOut(terminal);

@@ -4,7 +4,6 @@
 
 #include <termios.h>
 
-#include <array>
 #include <string>
 
 #include "console/screen.h"

@@ -2,7 +2,6 @@
 #pragma once
 
 struct RunState;
-struct Console;
 
 void enterResultsPerTest(RunState& run);
 void enterResultsAsLine(RunState& run);

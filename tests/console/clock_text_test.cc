@@ -29,8 +29,9 @@ TEST(ClockText, SecondsAreRoundedFromHundredths) {
 }
 
 TEST(ClockText, NowHasTheFixedWidths) {
-  EXPECT_EQ(dateText().size(), 10u);
-  EXPECT_EQ(timeText().size(), 8u);
+  ClockReading now = readClock();
+  EXPECT_EQ(dateText(now).size(), 10u);
+  EXPECT_EQ(timeText(now).size(), 8u);
 }
 
 }  // namespace

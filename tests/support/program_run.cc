@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <regex>
 
@@ -15,13 +16,21 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
   io.write("keys", keys);
   ProgramResult result;
   pid_t child = fork();
+  if (child < 0) {
+    result.errors = "fork failed";
+    return result;
+  }
   if (child == 0) {
     int in = open(io.file("keys").c_str(), O_RDONLY);
     int out = open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(125);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    close(in);
+    close(out);
+    close(err);
     if (chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     std::string program = ZYTAXA_PROGRAM;
@@ -33,7 +42,14 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
     _exit(127);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  pid_t waited;
+  do {
+    waited = waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (waited < 0) {
+    result.errors = "waitpid failed";
+    return result;
+  }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.transcript = readWholeFile(io.file("out"));
   result.errors = readWholeFile(io.file("err"));

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "flow/run.h"
+#include "state/run_state.h"
 #include "identification/scoring.h"
+#include "reports/diagnosis_report.h"
 
 namespace {
 

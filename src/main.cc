@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/fatal.h"
-#include "flow/run.h"
+#include "state/run_state.h"
 #include "flow/session.h"
 
 static void printUsage(FILE* out) {

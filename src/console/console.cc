@@ -4,7 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/format.h"
-#include "console/number_text.h"
+#include "database/number_text.h"
 
 static bool transcriptWanted(const Console& console) {
   return console.transcript.fd >= 0 || console.transcript.keep;

@@ -1,13 +1,12 @@
-// The console: printing on the screen model, the keyboard, and the views
-// that follow the model (the terminal, the transcript, the printer echo).
+// The console: the screen model with its keyboard and views (the terminal,
+// the transcript, the printer echo), and printing on it.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/keyboard.h"
 #include "console/printer.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -15,20 +14,6 @@
 enum class PrintEnding { lineEnd, noEnd, nextZone };
 
 constexpr int kZoneWidth = 14;
-
-// Where keys come from. A terminal is read eagerly with an Esc time-out; a
-// script (a file or pipe, or bytes given by a test) is read one key at a time,
-// only when the program needs one, so that the keys of later prompts are not
-// acted on early.
-struct Keyboard {
-  int fd = -1;               // -1: only the bytes in `input`
-  bool interactive = false;  // fd is a terminal
-  std::string input;         // bytes read and not yet decoded
-  size_t inputPos = 0;
-  bool inputEnded = false;
-  KeyDecoder decoder;
-  std::deque<Key> queue;     // keys typed ahead
-};
 
 // The transcript: what the program writes, as a stream of characters. Kept
 // in `text` and, when fd is not -1, written out to fd at every wait.
@@ -55,7 +40,6 @@ struct Console {
   Printer printer;
   Terminal terminal;
   bool printerEcho = false;
-  bool closingDown = false;  // in the fatal report's key wait: Ctrl+Break is just a key
   OpenEdit edit;
 };
 
@@ -98,22 +82,3 @@ void writeLineBreak(Console& console);
 // Sends text to the transcript and the printer echo only (the screen model
 // already shows it): the typed line when Enter ends an edit.
 void emitTyped(Console& console, std::string_view text, int startColumn);
-
-// Keyboard.
-std::string pollKey(Console& console);      // "" when no key is waiting
-std::string awaitKey(Console& console);     // pollKey until it yields a key
-std::string waitKey(Console& console);      // one character; extended keys give code 0
-Key nextKey(Console& console);              // blocks; the key itself
-// Like nextKey, but the end of the input ends the wait too (returns false).
-bool nextKeyOrEnd(Console& console, Key& key);
-void discardTypedAhead(Console& console);
-// Looks at the keyboard without waiting, so that Ctrl+Break and Ctrl+PrtSc
-// typed ahead take effect between the program's steps.
-void examineKeyboard(Console& console);
-
-// Brings every view up to date with the model: the transcript written out,
-// the terminal redrawn. Called before every wait and at the end.
-void presentScreen(Console& console);
-
-// Test and script support: keys as bytes, decoded like a key script.
-void feedKeys(Console& console, std::string_view bytes);

@@ -4,16 +4,21 @@
 
 #include <array>
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "console/console.h"
+#include "console/keyboard.h"
+#include "console/present.h"
+#include "database/data_error.h"
 
 // The messages the program can meet; any other shows as "Unprintable error".
-static constexpr std::array<std::string_view, 14> kMessages = {
+static constexpr std::array<std::string_view, 15> kMessages = {
     "File not found",         "Path not found",          "Bad file name",
     "File already open",      "Too many files",          "Bad file name or number",
     "Input past end of file", "Out of DATA",             "Illegal function call",
     "Overflow",               "Subscript out of range",  "Out of memory",
-    "Out of string space",    "Device I/O error"};
+    "Out of string space",    "Device I/O error",        "Type mismatch"};
 
 static std::string_view knownMessage(std::string_view message) {
   for (std::string_view known : kMessages) {
@@ -46,17 +51,24 @@ static void pauseBriefly(Console& console) {
   nanosleep(&pause, nullptr);
 }
 
+// The key that ends the report; Ctrl+Break is just a key here.
+static void waitForClosingKey(Console& console) {
+  Key key;
+  try {
+    (void)nextKeyOrEnd(console, key);
+  } catch (const BreakKey&) {
+  }
+}
+
 [[noreturn]] static void closeDown(Console& console, int status) {
-  console.closingDown = true;
   writeLineBreak(console);
   printText(console, "Hit any key to return to system");
   presentScreen(console);
   pauseBriefly(console);
   discardTypedAhead(console);
-  Key key;
-  (void)nextKeyOrEnd(console, key);
+  waitForClosingKey(console);
   writeLineBreak(console);
-  throw ProgramEnd{status, 0, nullptr};
+  throw ProgramEnd{status, 0, {}};
 }
 
 void fail(Console& console, std::string_view message, const std::source_location& where) {
@@ -74,6 +86,38 @@ void userBreak(Console& console) {
   closeDown(console, kExitNormal);
 }
 
-void endProgram(Console&) { throw ProgramEnd{kExitNormal, 0, nullptr}; }
+void endProgram(Console&) { throw ProgramEnd{kExitNormal, 0, {}}; }
 
 void keyboardInputEnded(Console&) { throw ProgramEnd{kExitInputEnded, 0, "zytaxa: the keyboard input ended"}; }
+
+// The report for a data file, with the line that names the file kept for
+// standard error.
+[[noreturn]] static void failOnData(Console& console, const DataError& error) {
+  try {
+    fail(console, error.message, error.where);
+  } catch (ProgramEnd& end) {
+    if (!error.detail.empty()) end.reason = "zytaxa: " + error.detail;
+    throw;
+  }
+}
+
+ProgramEnd endOf(Console& console, const std::function<void()>& step) {
+  try {
+    try {
+      step();
+    } catch (const BreakKey&) {
+      userBreak(console);
+    } catch (const KeyboardEnded&) {
+      keyboardInputEnded(console);
+    } catch (const DataError& error) {
+      failOnData(console, error);
+    } catch (const std::bad_alloc&) {
+      fail(console, "Out of memory");
+    } catch (const std::exception&) {
+      fail(console, "Unprintable error");
+    }
+  } catch (const ProgramEnd& end) {
+    return end;
+  }
+  return ProgramEnd{};
+}

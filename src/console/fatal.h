@@ -3,24 +3,14 @@
 // session (flow/session.h) catches to close files and give the terminal back.
 #pragma once
 
+#include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
 
+#include "console/program_end.h"
+
 struct Console;
-
-// How the process ends. Thrown, never caught but by the session (and by
-// tests that look at how a run ended).
-struct ProgramEnd {
-  int status = 0;
-  int signal = 0;             // a terminating signal to raise again after clean-up
-  const char* reason = nullptr;  // one line for standard error, or null
-};
-
-constexpr int kExitNormal = 0;
-constexpr int kExitFatal = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitInputEnded = 3;
 
 // The report line "MESSAGE in line N of module ZYTAXAI  at address SSSS:OOOO";
 // a message the program does not know shows as "Unprintable error".
@@ -32,3 +22,10 @@ std::string fatalReportLine(std::string_view message, const std::source_location
 [[noreturn]] void endProgram(Console& console);
 // The keyboard input ended while the program waited for a key.
 [[noreturn]] void keyboardInputEnded(Console& console);
+
+// Runs a step of the dialogue and gives how the run ended (a ProgramEnd with
+// status 0 when the step returns): Ctrl+Break gives the stop, the end of the
+// keyboard input its status, a DataError the fatal report (its detail kept
+// as the reason for standard error), memory running out "Out of memory",
+// and any other error "Unprintable error".
+ProgramEnd endOf(Console& console, const std::function<void()>& step);

@@ -7,19 +7,18 @@
 
 #include <cerrno>
 
+#include "console/keyboard.h"
+
 #include "console/console.h"
-#include "console/fatal.h"
+#include "console/present.h"
+#include "console/program_end.h"
 #include "console/signals.h"
 
 constexpr int kEscTimeoutMs = 30;
 constexpr size_t kQueueLimit = 4096;
 
 static void takeEvent(Console& console, const KeyEvent& event) {
-  if (event.kind == KeyEventKind::ctrlBreak) {
-    if (!console.closingDown) userBreak(console);
-    console.keyboard.queue.push_back(characterKey(kCtrlBreakByte));
-    return;
-  }
+  if (event.kind == KeyEventKind::ctrlBreak) throw BreakKey{};
   if (event.key == extendedKey(scan::CtrlPrtSc)) {
     if (console.printerEcho) {
       echoTypedSoFar(console);
@@ -42,7 +41,7 @@ static void answerSignals(Console& console) {
   if (signalFlags.terminate != 0) {
     int signal = signalFlags.terminate;
     signalFlags.terminate = 0;
-    throw ProgramEnd{128 + signal, signal, nullptr};
+    throw ProgramEnd{128 + signal, signal, {}};
   }
   if (signalFlags.interrupt != 0) {
     signalFlags.interrupt = 0;
@@ -189,7 +188,7 @@ std::string pollKey(Console& console) {
 }
 
 Key nextKey(Console& console) {
-  if (!fillQueue(console, true)) keyboardInputEnded(console);
+  if (!fillQueue(console, true)) throw KeyboardEnded{};
   return popKey(console);
 }
 

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 
+#include "console/present.h"
+
 #include "console/console.h"
 
 static void writeTranscript(Transcript& transcript) {

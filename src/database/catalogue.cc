@@ -1,11 +1,19 @@
 #include "database/catalogue.h"
 
-#include "console/item_reader.h"
+#include "database/built_in_items.h"
+#include "database/item_reader.h"
 
-void readCatalogueEntry(Console& console, BuiltInItems& builtIn, CatalogueEntry& entry) {
-  entry.speciesFile = readBuiltInText(console, builtIn);
-  entry.testFile = readBuiltInText(console, builtIn);
-  entry.percentFile = readBuiltInText(console, builtIn);
-  entry.speciesCount = readBuiltInInteger(console, builtIn);
-  entry.testCount = readBuiltInInteger(console, builtIn);
+void readCatalogueEntry(BuiltInItems& builtIn, CatalogueEntry& entry) {
+  entry.speciesFile = readBuiltInText(builtIn);
+  entry.testFile = readBuiltInText(builtIn);
+  entry.percentFile = readBuiltInText(builtIn);
+  entry.speciesCount = readBuiltInInteger(builtIn);
+  entry.testCount = readBuiltInInteger(builtIn);
+}
+
+CatalogueEntry catalogueEntry(BuiltInItems& builtIn, int databaseType) {
+  CatalogueEntry entry;
+  for (int k = 1; k <= databaseType; ++k) readCatalogueEntry(builtIn, entry);
+  restoreBuiltIn(builtIn, kCatalogueLine);
+  return entry;
 }

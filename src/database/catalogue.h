@@ -4,7 +4,6 @@
 #include <string>
 
 struct BuiltInItems;
-struct Console;
 
 struct CatalogueEntry {
   std::string speciesFile;
@@ -15,4 +14,7 @@ struct CatalogueEntry {
 };
 
 // Reads the next entry of the catalogue from the built-in items.
-void readCatalogueEntry(Console& console, BuiltInItems& builtIn, CatalogueEntry& entry);
+void readCatalogueEntry(BuiltInItems& builtIn, CatalogueEntry& entry);
+// Entry databaseType (1 clinical, 2 general), read on from the first entry,
+// the reading position is left at the first entry again.
+CatalogueEntry catalogueEntry(BuiltInItems& builtIn, int databaseType);

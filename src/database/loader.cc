@@ -1,81 +1,58 @@
 #include "database/loader.h"
 
-#include "console/built_in_items.h"
-#include "console/fatal.h"
-#include "database/catalogue.h"
-#include "flow/run.h"
+#include <string>
 
 namespace {
 
-constexpr int kSpeciesChannel = 1;
-constexpr int kTestChannel = 2;
-constexpr int kPercentChannel = 3;
-
-CatalogueEntry catalogueEntry(RunState& run, int databaseType) {
-  CatalogueEntry entry;
-  for (int k = 1; k <= databaseType; ++k) readCatalogueEntry(run.console, run.builtIn, entry);
-  return entry;
+void readTestNames(ItemChannels& channels, Database& database) {
+  for (int j = 1; j <= database.testCount; ++j) readTextInto(channels, kTestChannel, database.testNames[j]);
 }
 
-void openDatabaseFiles(RunState& run, const CatalogueEntry& entry) {
-  openInput(run.console, run.channels, entry.speciesFile, kSpeciesChannel);
-  openInput(run.console, run.channels, entry.testFile, kTestChannel);
-  openInput(run.console, run.channels, entry.percentFile, kPercentChannel);
-}
-
-void takeSizes(RunState& run, const CatalogueEntry& entry) {
-  if (entry.speciesCount > kMaxSpecies || entry.testCount > kMaxTests) {
-    fail(run.console, "Subscript out of range");
-  }
-  run.database.speciesFile = entry.speciesFile;
-  run.database.speciesCount = entry.speciesCount;
-  run.database.testCount = entry.testCount;
-}
-
-void readTestNames(RunState& run) {
-  Database& database = run.database;
-  for (int j = 1; j <= database.testCount; ++j) {
-    readTextInto(run.console, run.channels, kTestChannel, database.testNames[j]);
-  }
-}
-
-void readPercentages(RunState& run) {
-  Database& database = run.database;
-  for (int i = 1; i <= database.speciesCount; ++i) {
-    for (int j = 1; j <= database.testCount; ++j) {
-      database.percentPositive[i][j] = readInteger(run.console, run.channels, kPercentChannel);
+// An error in the percentage file names the species and the test as well.
+void readPercentages(ItemChannels& channels, Database& database) {
+  int i = 1, j = 1;
+  try {
+    for (i = 1; i <= database.speciesCount; ++i) {
+      for (j = 1; j <= database.testCount; ++j) {
+        database.percentPositive[i][j] = readWholeInteger(channels, kPercentChannel);
+      }
     }
+  } catch (DataError& error) {
+    error.detail += " (species " + std::to_string(i) + ", test " + std::to_string(j) + ")";
+    throw;
   }
 }
 
 }  // namespace
 
-void loadDatabase(RunState& run, int databaseType) {
-  CatalogueEntry entry = catalogueEntry(run, databaseType);
-  openDatabaseFiles(run, entry);
-  lineEnd(run.console);
-  printText(run.console, "*ONE MOMENT, LOADING DATA BASES*");
-  takeSizes(run, entry);
-  readTestNames(run);
-  readPercentages(run);
-  restoreBuiltIn(run.builtIn, kCatalogueLine);
-  closeAllInputs(run.channels);
+void openDatabaseFiles(ItemChannels& channels, const CatalogueEntry& entry) {
+  openInput(channels, entry.speciesFile, kSpeciesChannel);
+  openInput(channels, entry.testFile, kTestChannel);
+  openInput(channels, entry.percentFile, kPercentChannel);
 }
 
-void openSpeciesNames(RunState& run) {
-  openInput(run.console, run.channels, run.database.speciesFile, kSpeciesChannel);
+void readDatabaseTables(ItemChannels& channels, const CatalogueEntry& entry, Database& database) {
+  database.speciesFile = entry.speciesFile;
+  sizeDatabase(database, entry.speciesCount, entry.testCount);
+  readTestNames(channels, database);
+  readPercentages(channels, database);
 }
 
-const std::string& readNextSpeciesName(RunState& run) {
-  readTextInto(run.console, run.channels, kSpeciesChannel, run.nameHolder);
-  return run.nameHolder;
+void openSpeciesNames(ItemChannels& channels, const std::string& speciesFile) {
+  openInput(channels, speciesFile, kSpeciesChannel);
 }
 
-void closeSpeciesNames(RunState& run) { closeInput(run.channels, kSpeciesChannel); }
+const std::string& readNextSpeciesName(ItemChannels& channels, std::string& holder) {
+  readTextInto(channels, kSpeciesChannel, holder);
+  return holder;
+}
 
-const std::string& speciesName(RunState& run, int n) {
-  openSpeciesNames(run);
-  for (int k = 1; k <= n; ++k) readNextSpeciesName(run);
-  closeSpeciesNames(run);
-  return run.nameHolder;
+void closeSpeciesNames(ItemChannels& channels) { closeInput(channels, kSpeciesChannel); }
+
+const std::string& speciesName(ItemChannels& channels, const std::string& speciesFile, int n,
+                               std::string& holder) {
+  openSpeciesNames(channels, speciesFile);
+  for (int k = 1; k <= n; ++k) readNextSpeciesName(channels, holder);
+  closeSpeciesNames(channels);
+  return holder;
 }

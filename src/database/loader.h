@@ -1,20 +1,30 @@
-// Loading a database of the built-in catalogue, and species names by number.
+// Loading a catalogue entry's test names and percent-positive matrix, and
+// species names read by number from the species-name file.
 #pragma once
 
 #include <string>
 
-struct RunState;
+#include "database/catalogue.h"
+#include "database/database.h"
+#include "database/item_reader.h"
 
-// Reads catalogue entry databaseType, opens its three files, and loads the
-// test names and the percent-positive matrix. The species-name file is only
-// opened, so that a missing one fails here.
-void loadDatabase(RunState& run, int databaseType);
-// The name of species n, read from the species-name file from its start into
-// the shared name holder.
-const std::string& speciesName(RunState& run, int n);
+// The channels the three files of a database are read on.
+constexpr int kSpeciesChannel = 1;
+constexpr int kTestChannel = 2;
+constexpr int kPercentChannel = 3;
 
-// The species-name file of the loaded database read from its start, one name
-// after another into the shared name holder (the lookup and both lists).
-void openSpeciesNames(RunState& run);
-const std::string& readNextSpeciesName(RunState& run);
-void closeSpeciesNames(RunState& run);
+// Opens the entry's three files, so that a missing one fails before anything
+// is read.
+void openDatabaseFiles(ItemChannels& channels, const CatalogueEntry& entry);
+// Sizes the database to the entry and reads its test names and its
+// percentages (each item wholly a number) from the opened files.
+void readDatabaseTables(ItemChannels& channels, const CatalogueEntry& entry, Database& database);
+
+// The species-name file read from its start, one name after another into
+// `holder`, the one name kept (the lookup and both species lists).
+void openSpeciesNames(ItemChannels& channels, const std::string& speciesFile);
+const std::string& readNextSpeciesName(ItemChannels& channels, std::string& holder);
+void closeSpeciesNames(ItemChannels& channels);
+// The name of species n, read from the file's start into `holder`.
+const std::string& speciesName(ItemChannels& channels, const std::string& speciesFile, int n,
+                               std::string& holder);

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
-#include "flow/yes_no.h"
+#include "console/yes_no.h"
 
 PrinterProbe probePrinter(Console& console) {
   PrinterProbe probe = console.printer.probe(console.printer.target);

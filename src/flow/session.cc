@@ -5,31 +5,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <new>
 
 #include "console/fatal.h"
+#include "console/present.h"
 #include "console/signals.h"
 #include "flow/main_flow.h"
-#include "flow/run.h"
+#include "state/run_state.h"
 
-// Runs the program and catches how it ends; an exception that escapes it
-// still ends the run through the fatal report ("Out of memory", or the
-// report's "Unprintable error" for anything else). Then closes what the run
-// left open.
+// Runs the program and catches how it ends (see endOf), then closes what
+// the run left open.
 static ProgramEnd runAndClose(RunState& run) {
-  ProgramEnd end;
-  try {
-    try {
-      runProgram(run);
-    } catch (const std::bad_alloc&) {
-      fail(run.console, "Out of memory");
-    } catch (const std::exception&) {
-      fail(run.console, "Unprintable error");
-    }
-  } catch (const ProgramEnd& caught) {
-    end = caught;
-  }
+  ProgramEnd end = endOf(run.console, [&] { runProgram(run); });
   closeAllInputs(run.channels);
   if (run.console.printerEcho) {
     stopEcho(run.console.printer);
@@ -40,7 +26,7 @@ static ProgramEnd runAndClose(RunState& run) {
 }
 
 static void tellWhyItEnded(const RunState& run, const ProgramEnd& end) {
-  if (end.reason != nullptr) std::fprintf(stderr, "%s\n", end.reason);
+  if (!end.reason.empty()) std::fprintf(stderr, "%s\n", end.reason.c_str());
   if (!run.console.printer.failure.empty()) {
     std::fprintf(stderr, "zytaxa: hardcopy failed: %s\n", run.console.printer.failure.c_str());
   }

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/built_in_items.h"
-#include "console/item_reader.h"
-#include "flow/run.h"
+#include "database/built_in_items.h"
+#include "database/item_reader.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void printNoticeLine(Console& console, const std::string& line) {
 void printNoticeBox(RunState& run) {
   printBoxEdge(run.console, kTopLeft, kTopRight);
   for (int i = 0; i < kNoticeLineCount; ++i) {
-    printNoticeLine(run.console, readBuiltInText(run.console, run.builtIn));
+    printNoticeLine(run.console, readBuiltInText(run.builtIn));
   }
   printBoxEdge(run.console, kBottomLeft, kBottomRight);
 }

@@ -1,21 +1,25 @@
 // The isolate's results and the ranked candidates that scoring makes of them.
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
-#include "database/database.h"
-
-// One one-character text per test: "+", "-" or "0". 1-based.
-using Results = std::array<std::string, kMaxTests + 1>;
+// One one-character text per test: "+", "-" or "0". 1-based: element 0 is
+// unused.
+using Results = std::vector<std::string>;
 
 struct CandidateRow {
   float score = 0;
   float speciesNumber = 0;  // integral; read back as the nearest integer
 };
 
-// Rows 1 to kMaxSpecies; row 0 unused.
-using Candidates = std::array<CandidateRow, kMaxSpecies + 1>;
+// Rows 1 to the species count; row 0 unused.
+using Candidates = std::vector<CandidateRow>;
+
+// Results for tests 1 to testCount, every one "0" (not done).
+inline Results makeResults(int testCount) { return Results(static_cast<size_t>(testCount) + 1, "0"); }
+// Rows for species 1 to speciesCount.
+inline Candidates makeCandidates(int speciesCount) { return Candidates(static_cast<size_t>(speciesCount) + 1); }
 
 // The species number of a row as an integer.
 inline int speciesOf(const CandidateRow& row) { return static_cast<int>(row.speciesNumber + 0.5f); }

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
-#include "console/fatal.h"
-#include "flow/run.h"
 #include "identification/wide_float.h"
 
 namespace {
@@ -44,19 +43,13 @@ int stepsIntoWindow(float highest) {
   return static_cast<int>(std::ceil((static_cast<long double>(highest) - kWindowTop) / kWindowStep));
 }
 
-void printHeading(Console& console) {
-  bell(console);
-  lineEnd(console);
-  printText(console, "   **COMPUTER DIAGNOSIS**               **IDENTIFICATION SCORE**");
-}
-
 }  // namespace
 
 // Row by row with a mask of the tests done, so that the comparisons run
 // many to an instruction.
 bool percentagesInRange(const Database& database, const Results& results) {
-  std::array<int16_t, kMaxTests + 1> done{};
-  for (int j = 1; j <= database.testCount; ++j) done[j] = enteredResult(results[j]) != 0;
+  std::vector<int16_t> done(static_cast<size_t>(database.testCount) + 1);
+  for (int j = 1; j <= database.testCount; ++j) done[static_cast<size_t>(j)] = enteredResult(results[static_cast<size_t>(j)]) != 0;
   int16_t outside = 0;
   for (int i = 1; i <= database.speciesCount; ++i) {
     const auto& row = database.percentPositive[i];
@@ -129,16 +122,12 @@ int rankCandidates(Candidates& candidates, int speciesCount, float total) {
   return count;
 }
 
-int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
-                 Console* heading) {
+int scoreIsolate(const Database& database, const Results& results, Candidates& candidates) {
+  if (candidates.size() < static_cast<size_t>(database.speciesCount) + 1) {
+    candidates.resize(static_cast<size_t>(database.speciesCount) + 1);
+  }
   formLogScores(database, results, candidates);
   shiftIntoWindow(candidates, database.speciesCount);
   float total = formLikelihoods(candidates, database.speciesCount);
-  if (heading != nullptr) printHeading(*heading);  // once the likelihoods are formed, not before
   return rankCandidates(candidates, database.speciesCount, total);
-}
-
-void computeCandidates(RunState& run) {
-  if (!percentagesInRange(run.database, run.results)) fail(run.console, "Illegal function call");
-  run.candidateCount = scoreIsolate(run.database, run.results, run.candidates, &run.console);
 }

@@ -4,17 +4,8 @@
 #include "database/database.h"
 #include "identification/candidates.h"
 
-struct RunState;
-struct Console;
-
-// Scores every species of the loaded database against the isolate's results,
-// sounds the bell, prints the heading of the diagnosis report and ranks the
-// candidates. A percentage outside 0 to 100 ends the run, before anything is
-// printed, with "Illegal function call".
-void computeCandidates(RunState& run);
-
-// The pieces of the computation, free of the console. Every stored value is
-// the 32-bit float nearest to the result formed with a 64-bit mantissa.
+// Every stored value is the 32-bit float nearest to the result formed with a
+// 64-bit mantissa.
 
 // Whether every percentage the results read (tests entered "+" or "-") lies
 // within 0 to 100; the scoring below takes that as given.
@@ -46,7 +37,7 @@ int collectCandidates(Candidates& candidates, int speciesCount);
 // scores are never exchanged with each other.
 void orderCandidates(Candidates& candidates, int count);
 
-// All of the computation: returns the candidate count. With a console, the
-// bell and the report heading are printed once the likelihoods are formed.
-int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
-                 Console* heading = nullptr);
+// All of the computation: scores every species against the results and
+// ranks the candidates (rows 1 to the returned count, best first). The
+// candidates are given room for every species when they have less.
+int scoreIsolate(const Database& database, const Results& results, Candidates& candidates);

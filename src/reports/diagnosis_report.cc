@@ -1,16 +1,21 @@
 #include "reports/diagnosis_report.h"
 
-#include "database/loader.h"
-#include "flow/run.h"
+#include "console/fatal.h"
+#include "identification/scoring.h"
+#include "reports/against.h"
 #include "reports/against_line.h"
+#include "state/run_state.h"
 
 // The column at which every candidate's score stands.
 constexpr int kScoreColumn = 50;
 
-// A "+" result speaks against the best candidate when it is positive in 25
-// percent or less; a "-" result when it is positive in 76 percent or more.
-constexpr int kPlusAgainstAtMost = 25;
-constexpr int kMinusAgainstAtLeast = 76;
+void computeCandidates(RunState& run) {
+  if (!percentagesInRange(run.database, run.results)) fail(run.console, "Illegal function call");
+  run.candidateCount = scoreIsolate(run.database, run.results, run.candidates);
+  bell(run.console);
+  lineEnd(run.console);
+  printText(run.console, "   **COMPUTER DIAGNOSIS**               **IDENTIFICATION SCORE**");
+}
 
 // One line per candidate: its name, and its score at the score column (on
 // the next line when the name reaches beyond it).
@@ -40,27 +45,13 @@ static void printAgainstHeading(RunState& run) {
   printText(console, "*");
 }
 
-// The mark of test j's result when it speaks against species `best`, or 0.
-static char againstMark(const RunState& run, int best, int j) {
-  int p = run.database.percentPositive[best][j];
-  const std::string& result = run.results[j];
-  if (result == "-" && p >= kMinusAgainstAtLeast) return '-';
-  if (result == "+" && p <= kPlusAgainstAtMost) return '+';
-  return 0;
-}
-
 static void printAgainstList(RunState& run) {
-  Console& console = run.console;
-  int best = speciesOf(run.candidates[1]);
-  int printed = 0;
-  for (int j = 1; j <= run.database.testCount; ++j) {
-    char mark = againstMark(run, best, j);
-    if (mark == 0) continue;
-    int p = run.database.percentPositive[best][j];
-    printAgainstLine(console, run.database.testNames[j], static_cast<float>(p / 100.0L), mark);
-    ++printed;
+  std::vector<AgainstResult> against = againstResults(run.database, run.results, speciesOf(run.candidates[1]));
+  for (const AgainstResult& result : against) {
+    printAgainstLine(run.console, run.database.testNames[static_cast<size_t>(result.test)],
+                     static_cast<float>(result.percent / 100.0L), result.mark);
   }
-  if (printed == 0) printNoneLine(console);
+  if (against.empty()) printNoneLine(run.console);
 }
 
 void printDiagnosisReport(RunState& run) {

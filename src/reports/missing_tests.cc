@@ -2,13 +2,9 @@
 
 #include <cstdlib>
 
-#include "database/loader.h"
-#include "flow/run.h"
 #include "reports/against_line.h"
-
-// Two species differ significantly in a test when their percentages lie
-// more than this many points apart.
-constexpr int kSignificantDifference = 60;
+#include "reports/separating_tests.h"
+#include "state/run_state.h"
 
 static void printBlockHeading(RunState& run, const std::string& runnerUpName) {
   Console& console = run.console;
@@ -20,22 +16,15 @@ static void printBlockHeading(RunState& run, const std::string& runnerUpName) {
   printText(console, "*");
 }
 
-// The tests left as "0" in which `best` and `other` differ significantly,
-// shown as the difference in tens of points; "+" when `best` is the more
-// often positive.
+// Each test shown as the difference in tens of points; "+" when `best` is
+// the more often positive.
 static void printSignificantTests(RunState& run, int best, int other) {
-  const Database& database = run.database;
-  int printed = 0;
-  for (int j = 1; j <= database.testCount; ++j) {
-    if (run.results[j] != "0") continue;
-    int difference = database.percentPositive[best][j] - database.percentPositive[other][j];
-    if (std::abs(difference) <= kSignificantDifference) continue;
-    char mark = difference > 0 ? '+' : '-';
-    printAgainstLine(run.console, database.testNames[j],
-                     static_cast<float>(std::abs(difference) / 10.0L), mark);
-    ++printed;
+  std::vector<SeparatingTest> tests = separatingTests(run.database, run.results, best, other);
+  for (const SeparatingTest& test : tests) {
+    printAgainstLine(run.console, run.database.testNames[static_cast<size_t>(test.test)],
+                     static_cast<float>(std::abs(test.difference) / 10.0L), test.difference > 0 ? '+' : '-');
   }
-  if (printed == 0) printNoneLine(run.console);
+  if (tests.empty()) printNoneLine(run.console);
 }
 
 void evaluateMissingTests(RunState& run) {

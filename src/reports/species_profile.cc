@@ -3,11 +3,10 @@
 #include <string>
 
 #include "console/input.h"
-#include "console/number_text.h"
+#include "database/number_text.h"
 #include "database/loader.h"
-#include "database/species_list.h"
-#include "flow/run.h"
-#include "flow/yes_no.h"
+#include "state/run_state.h"
+#include "console/yes_no.h"
 
 
 static bool askForProfiles(Console& console) {

@@ -18,12 +18,12 @@ TEST(FatalReport, LineForm) {
 }
 
 int endStatus(Console& console, void (*action)(Console&)) {
-  try {
+  bool ended = true;
+  ProgramEnd end = endOf(console, [&] {
     action(console);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  }
-  return -1;
+    ended = false;
+  });
+  return ended ? end.status : -1;
 }
 
 TEST(FatalReport, FailShowsTheReportWaitsForAKeyAndEndsWithStatusOne) {

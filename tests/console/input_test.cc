@@ -69,12 +69,7 @@ TEST_F(InputTest, LineInputKeepsEverythingAndEndsNoLine) {
 
 TEST_F(InputTest, EndOfKeyScriptWhileTypingEndsTheRun) {
   useTestConsole(console, "abc");
-  try {
-    inputLine(console, "");
-    FAIL();
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, kExitInputEnded);
-  }
+  EXPECT_THROW(inputLine(console, ""), KeyboardEnded);
 }
 
 // Line editor keys: the typed bytes and the line that Enter returns.

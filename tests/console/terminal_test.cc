@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "console/cp437.h"
-#include "flow/run.h"
+#include "state/run_state.h"
 #include "flow/session.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "console/built_in_items.h"
-#include "database/loader.h"
-#include "flow/run.h"
+#include "database/built_in_items.h"
+#include "flow/load_database.h"
+#include "state/run_state.h"
 #include "identification/scoring.h"
 #include "support/test_console.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/fatal.h"
-#include "console/item_reader.h"
-#include "flow/run.h"
+#include "database/item_reader.h"
+#include "state/run_state.h"
 #include "support/fatal_message.h"
 #include "support/temp_dir.h"
 
@@ -26,7 +26,7 @@ struct LoadedRun {
   LoadedRun() {
     run->console.transcript.keep = true;
     run->channels.directory = dir.path;
-    for (int line = 0; line < 12; ++line) readBuiltInText(run->console, run->builtIn);
+    for (int line = 0; line < 12; ++line) readBuiltInText(run->builtIn);
   }
   ~LoadedRun() { closeAllInputs(run->channels); }
 };

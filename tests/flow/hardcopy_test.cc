@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/run.h"
+#include "state/run_state.h"
 #include "support/test_console.h"
 
 namespace {

@@ -52,7 +52,7 @@ const FixedRow kOpenings[] = {
 TEST(Instructions, PageStopsAtTheKeyPrompt) {
   Console console;
   useTestConsole(console);
-  EXPECT_THROW(showInstructions(console), ProgramEnd);  // no key to continue
+  EXPECT_THROW(showInstructions(console), KeyboardEnded);  // no key to continue
   std::vector<std::string> lines = linesOf(console.transcript.text);
   ASSERT_EQ(lines.size(), 22u);
   for (const FixedRow& fixed : kFixedRows) EXPECT_EQ(lines[fixed.row - 1], fixed.text) << fixed.row;

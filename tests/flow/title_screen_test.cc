@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "console/built_in_items.h"
+#include "database/built_in_items.h"
 #include "console/fatal.h"
-#include "console/item_reader.h"
-#include "flow/run.h"
+#include "database/item_reader.h"
+#include "state/run_state.h"
 #include "support/test_console.h"
 
 namespace {
@@ -25,7 +25,7 @@ const std::string kEmptyRow(80, ' ');
 TEST(TitleScreen, NoticeStandsUntilAKey) {
   auto run = std::make_unique<RunState>();
   useTestConsole(run->console);
-  EXPECT_THROW(showTitleScreen(*run), ProgramEnd);
+  EXPECT_THROW(showTitleScreen(*run), KeyboardEnded);
   const Screen& screen = run->console.screen;
 
   std::string rule(15, '\xCD');
@@ -64,7 +64,7 @@ TEST(TitleScreen, AnyKeyGivesTheTitleAndLeavesTheCatalogueNext) {
     EXPECT_EQ(console.screen.row, 4);
     EXPECT_EQ(console.screen.column, 1);
     EXPECT_EQ(pollKey(run->console), "") << "the key was passed on";
-    EXPECT_EQ(readBuiltInText(run->console, run->builtIn), "ZYAORG.dat");
+    EXPECT_EQ(readBuiltInText(run->builtIn), "ZYAORG.dat");
   }
 }
 

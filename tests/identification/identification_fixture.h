@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/run.h"
+#include "state/run_state.h"
 
 // A run with no terminal whose console keeps everything it writes.
 inline std::unique_ptr<RunState> makeRun() {
@@ -17,16 +17,14 @@ inline std::unique_ptr<RunState> makeRun() {
 
 // The percentages, species by test; the counts follow the rows.
 inline void setMatrix(Database& database, const std::vector<std::vector<int>>& rows) {
-  database.speciesCount = static_cast<int>(rows.size());
-  database.testCount = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+  sizeDatabase(database, static_cast<int>(rows.size()), rows.empty() ? 0 : static_cast<int>(rows[0].size()));
   for (size_t i = 0; i < rows.size(); ++i)
     for (size_t j = 0; j < rows[i].size(); ++j)
       database.percentPositive[i + 1][j + 1] = static_cast<int16_t>(rows[i][j]);
 }
 
 inline void setUniformMatrix(Database& database, int speciesCount, int testCount, int percentage) {
-  database.speciesCount = speciesCount;
-  database.testCount = testCount;
+  sizeDatabase(database, speciesCount, testCount);
   for (int i = 1; i <= speciesCount; ++i)
     for (int j = 1; j <= testCount; ++j) database.percentPositive[i][j] = static_cast<int16_t>(percentage);
 }
@@ -37,7 +35,7 @@ inline void setResults(Results& results, std::string_view codes) {
 }
 
 inline void setTestNames(Database& database, const std::vector<std::string>& names) {
-  database.testCount = static_cast<int>(names.size());
+  sizeDatabase(database, database.speciesCount, static_cast<int>(names.size()));
   for (size_t j = 0; j < names.size(); ++j) database.testNames[j + 1] = names[j];
 }
 

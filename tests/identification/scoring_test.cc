@@ -1,4 +1,5 @@
 #include "identification/scoring.h"
+#include "reports/diagnosis_report.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST(ScoringWindow, ShiftsDownByFourAtATimeUntilTheBestIsAtMost80) {
       {{240, 0}, {80, -160}},                             // no common shift exists: taken from the best
   };
   for (const Case& c : cases) {
-    Candidates candidates{};
+    Candidates candidates = makeCandidates(kMaxSpecies);
     for (size_t i = 0; i < c.before.size(); ++i) candidates[i + 1].score = c.before[i];
     shiftIntoWindow(candidates, static_cast<int>(c.before.size()));
     for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(candidates[i + 1].score, c.after[i]) << i + 1;
@@ -91,7 +92,7 @@ TEST(ScoringWindow, ShiftsDownByFourAtATimeUntilTheBestIsAtMost80) {
 }
 
 TEST(ScoringThreshold, TheFloatNearestOneHundredthIsACandidate) {
-  Candidates candidates{};
+  Candidates candidates = makeCandidates(kMaxSpecies);
   const float scores[] = {0.01f, std::nextafter(0.01f, 0.0f), 0.5f, 0};
   for (int i = 1; i <= 4; ++i) candidates[i] = CandidateRow{scores[i - 1], static_cast<float>(i)};
   int count = collectCandidates(candidates, 4);

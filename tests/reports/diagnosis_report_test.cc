@@ -156,7 +156,7 @@ TEST(DiagnosisReport, WaitsForAKeyBeforeTheAgainstList) {
   r.setResults("0");
   r.setCandidates({{1, 1.0f}});
 
-  EXPECT_THROW(printDiagnosisReport(*r.run), ProgramEnd);
+  EXPECT_THROW(printDiagnosisReport(*r.run), KeyboardEnded);
   EXPECT_NE(r.transcript().find("Hit any key to continue ...\n"), std::string::npos);
   EXPECT_EQ(r.transcript().find("*ISOLATE"), std::string::npos);
 }

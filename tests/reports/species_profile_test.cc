@@ -71,7 +71,7 @@ TEST(SpeciesProfile, ListPauseIsASingleKeyRead) {
   setUpDatabase(r, 28);
   feedKeys(r.run->console, "y");  // no key for the pause after line 20
 
-  EXPECT_THROW(offerSpeciesProfile(*r.run), ProgramEnd);
+  EXPECT_THROW(offerSpeciesProfile(*r.run), KeyboardEnded);
   EXPECT_NE(r.transcript().find(" 20 -->S20\n" + kPause), std::string::npos);
   EXPECT_EQ(r.transcript().find(" 21 -->"), std::string::npos);
 }

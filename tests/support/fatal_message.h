@@ -17,12 +17,13 @@ inline std::string reportedMessage(const Console& console) {
   return text.substr(start, at - start);
 }
 
-// Runs an action that is expected to end the run; gives the report's message.
+// Runs an action that is expected to end the run as the dialogue ends it;
+// gives the report's message.
 inline std::string failureOf(Console& console, const std::function<void()>& action) {
-  try {
+  bool ended = true;
+  endOf(console, [&] {
     action();
-  } catch (const ProgramEnd&) {
-    return reportedMessage(console);
-  }
-  return "(no failure)";
+    ended = false;
+  });
+  return ended ? reportedMessage(console) : "(no failure)";
 }

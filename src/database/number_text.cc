@@ -1,4 +1,4 @@
-#include "console/number_text.h"
+#include "database/number_text.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,10 +1,8 @@
-#include "database/species_list.h"
+#include "flow/species_list.h"
 
-#include "database/loader.h"
-#include "flow/run.h"
+#include "state/run_state.h"
 
 namespace {
-
 
 void pauseForKey(Console& console) {
   printText(console, "HIT ANY KEY CONTINUE...");

@@ -3,9 +3,6 @@
 
 struct RunState;
 
-// Both lists of all species pause at every 20th species.
-constexpr int kSpeciesPage = 20;
-
 // Reads the species-name file once, printing each species with its number,
 // and pauses for a key before every species number that is a multiple of 20.
 void listSpecies(RunState& run);

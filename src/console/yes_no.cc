@@ -1,4 +1,4 @@
-#include "flow/yes_no.h"
+#include "console/yes_no.h"
 
 #include "console/console.h"
 

@@ -1,4 +1,4 @@
-#include "database/loader.h"
+#include "flow/load_database.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -48,7 +48,7 @@ TEST(LoadDatabase, LoadsEachCatalogueEntry) {
     EXPECT_EQ(f.run->console.transcript.text, kLoadingLine);
     expectNoChannelOpen(*f.run);
     // The read position is back at the first catalogue entry.
-    EXPECT_EQ(readBuiltInText(f.run->console, f.run->builtIn), "ZYAORG.dat");
+    EXPECT_EQ(readBuiltInText(f.run->builtIn), "ZYAORG.dat");
   }
 }
 
@@ -185,7 +185,7 @@ TEST(LoadDatabase, MalformedFilesEndTheRunAfterTheLoadingLine) {
       {"empty percent file", &general, &FixtureFiles::percent, "", "Input past end of file"},
       {"ends early with byte 26", &general, &FixtureFiles::percent, "1,2,3\r\n\x1A" "4,5,6\r\n",
        "Input past end of file"},
-      {"binary garbage", &general, &FixtureFiles::percent, garbage(64 * 1024), "Input past end of file"},
+      {"binary garbage", &general, &FixtureFiles::percent, garbage(64 * 1024), "Type mismatch"},
   };
   for (const Case& c : cases) {
     LoadedRun f;
@@ -194,6 +194,91 @@ TEST(LoadDatabase, MalformedFilesEndTheRunAfterTheLoadingLine) {
     EXPECT_EQ(failureOf(*f.run, [&] { loadDatabase(*f.run, kGeneral); }), c.message) << c.name;
     EXPECT_EQ(f.run->console.transcript.text.find(kLoadingLine), 0u) << c.name;
   }
+}
+
+// The clinical fixture's percentage file, one species a line, with the
+// item of species 2, test 3 replaced.
+std::string percentFileWith(const FixtureDatabase& database, const std::string& item) {
+  std::string text;
+  for (size_t i = 0; i < database.percent.size(); ++i) {
+    for (size_t j = 0; j < database.percent[i].size(); ++j) {
+      if (j > 0) text += ",";
+      text += (i == 1 && j == 2) ? item : std::to_string(database.percent[i][j]);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(LoadDatabase, APercentageThatIsNotWhollyANumberIsATypeMismatchNamingFileLineAndItem) {
+  FixtureDatabase clinical = makeFixtureDatabase(kClinical);
+  struct Case {
+    const char* item;
+    const char* shown;  // the item as the standard-error line quotes it
+  } cases[] = {{"abc", "abc"}, {"l00", "l00"}, {"", ""}, {"12abc", "12abc"}, {"\"95\"", "\"95\""}};
+  for (const Case& c : cases) {
+    LoadedRun f;
+    writeFixtureDatabase(f.dir.path, clinical);
+    f.dir.write("ZYAIDAT.dat", percentFileWith(clinical, c.item));
+    ProgramEnd end = endOf(f.run->console, [&] { loadDatabase(*f.run, kClinical); });
+    EXPECT_EQ(reportedMessage(f.run->console), "Type mismatch") << c.item;
+    EXPECT_EQ(end.status, kExitFatal);
+    EXPECT_NE(end.reason.find("ZYAIDAT.dat, line 2: the item \"" + std::string(c.shown) + "\" is not a number"),
+              std::string::npos)
+        << end.reason;
+    EXPECT_NE(end.reason.find("species 2, test 3"), std::string::npos) << end.reason;
+  }
+}
+
+TEST(LoadDatabase, BlanksAroundAPercentageAreNoMismatch) {
+  FixtureDatabase clinical = makeFixtureDatabase(kClinical);
+  clinical.percent[1][2] = 42;
+  LoadedRun f;
+  writeFixtureDatabase(f.dir.path, clinical);
+  f.dir.write("ZYAIDAT.dat", percentFileWith(clinical, "  42  "));
+  loadDatabase(*f.run, kClinical);
+  expectLoaded(*f.run, clinical);
+}
+
+TEST(LoadDatabase, AByteOrderMarkAtTheStartOfAFileIsSkipped) {
+  FixtureDatabase clinical = makeFixtureDatabase(kClinical);
+  const std::string bom = "\xEF\xBB\xBF";
+  LoadedRun f;
+  writeFixtureDatabase(f.dir.path, clinical);
+  for (const char* name : {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat"}) {
+    f.dir.write(name, bom + readWholeFile(f.dir.file(name)));
+  }
+  loadDatabase(*f.run, kClinical);
+  expectLoaded(*f.run, clinical);
+  EXPECT_EQ(speciesName(*f.run, 1), clinical.speciesNames[0]);
+}
+
+TEST(LoadDatabase, ADataFileThatIsNoRegularFileIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    const char* kind;
+  } cases[] = {{"named pipe", "a named pipe"}, {"/dev/zero", "a character device"}, {"directory", "a directory"}};
+  for (const Case& c : cases) {
+    LoadedRun f;
+    writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kClinical));
+    std::string path = f.dir.file("ZYAIDAT.dat");
+    ::unlink(path.c_str());
+    if (std::string(c.name) == "named pipe") ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    if (std::string(c.name) == "/dev/zero") ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+    if (std::string(c.name) == "directory") ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    ProgramEnd end = endOf(f.run->console, [&] { loadDatabase(*f.run, kClinical); });
+    EXPECT_EQ(reportedMessage(f.run->console), "Device I/O error") << c.name;
+    EXPECT_NE(end.reason.find(std::string("ZYAIDAT.dat is ") + c.kind), std::string::npos) << end.reason;
+    if (std::string(c.name) == "directory") ::rmdir(path.c_str());
+  }
+}
+
+TEST(LoadDatabase, AMissingFileNamesItselfAndWhereItWasLookedFor) {
+  LoadedRun f;
+  ProgramEnd end = endOf(f.run->console, [&] { loadDatabase(*f.run, kClinical); });
+  EXPECT_EQ(reportedMessage(f.run->console), "File not found");
+  EXPECT_EQ(end.reason, "zytaxa: ZYAORG.dat not found in " + f.dir.path +
+                            " (start zytaxa in the folder with the database files, or give --data-dir DIR)");
 }
 
 TEST(LoadDatabase, UnreadableFile) {

@@ -1,4 +1,4 @@
-#include "console/item_reader.h"
+#include "database/item_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/built_in_items.h"
+#include "database/built_in_items.h"
 #include "console/console.h"
 #include "console/fatal.h"
 #include "support/fatal_message.h"
@@ -97,13 +97,13 @@ TEST_P(ReaderCases, ReadsItems) {
   const ReaderCase& c = GetParam();
   ReaderFixture f;
   f.dir.write("DATA.dat", c.bytes);
-  openInput(f.console, f.channels, "DATA.dat", 1);
+  openInput(f.channels, "DATA.dat", 1);
   std::vector<std::string> items;
   std::string failure = failureOf(f.console, [&] {
     for (const char* read = c.reads; *read; ++read) {
-      if (*read == 'T') items.push_back(readText(f.console, f.channels, 1));
-      if (*read == 'I') items.push_back(std::to_string(readInteger(f.console, f.channels, 1)));
-      if (*read == 'N') items.push_back(realText(readNumber(f.console, f.channels, 1)));
+      if (*read == 'T') items.push_back(readText(f.channels, 1));
+      if (*read == 'I') items.push_back(std::to_string(readInteger(f.channels, 1)));
+      if (*read == 'N') items.push_back(realText(readNumber(f.channels, 1)));
     }
   });
   EXPECT_EQ(items, c.items);
@@ -127,36 +127,36 @@ TEST(ItemReader, TextsUpTo32767Bytes) {
   for (const Case& c : cases) {
     ReaderFixture f;
     f.dir.write("LONG.dat", std::string(c.length, 'A') + "\r\nB\r\n");
-    openInput(f.console, f.channels, "LONG.dat", 1);
+    openInput(f.channels, "LONG.dat", 1);
     std::string text;
-    EXPECT_EQ(failureOf(f.console, [&] { text = readText(f.console, f.channels, 1); }), c.failure)
+    EXPECT_EQ(failureOf(f.console, [&] { text = readText(f.channels, 1); }), c.failure)
         << c.length;
     if (text.empty()) continue;
     EXPECT_EQ(text.size(), c.length);
-    EXPECT_EQ(readText(f.console, f.channels, 1), "B");
+    EXPECT_EQ(readText(f.channels, 1), "B");
   }
 }
 
 TEST(ItemReader, ChannelRules) {
   ReaderFixture f;
   f.dir.write("A.dat", "ONE,TWO\r\n");
-  EXPECT_EQ(failureOf(f.console, [&] { readText(f.console, f.channels, 2); }), "Bad file name or number");
-  EXPECT_EQ(failureOf(f.console, [&] { readText(f.console, f.channels, 4); }), "Bad file name or number");
-  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.console, f.channels, "A.dat", 0); }),
+  EXPECT_EQ(failureOf(f.console, [&] { readText(f.channels, 2); }), "Bad file name or number");
+  EXPECT_EQ(failureOf(f.console, [&] { readText(f.channels, 4); }), "Bad file name or number");
+  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, "A.dat", 0); }),
             "Bad file name or number");
 
-  openInput(f.console, f.channels, "A.dat", 2);
-  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.console, f.channels, "A.dat", 2); }),
+  openInput(f.channels, "A.dat", 2);
+  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, "A.dat", 2); }),
             "File already open");
-  EXPECT_EQ(readText(f.console, f.channels, 2), "ONE");
+  EXPECT_EQ(readText(f.channels, 2), "ONE");
 
   closeInput(f.channels, 2);
   closeInput(f.channels, 2);  // closing a closed channel does nothing
   EXPECT_FALSE(isOpen(f.channels, 2));
-  EXPECT_EQ(failureOf(f.console, [&] { readText(f.console, f.channels, 2); }), "Bad file name or number");
+  EXPECT_EQ(failureOf(f.console, [&] { readText(f.channels, 2); }), "Bad file name or number");
 
-  openInput(f.console, f.channels, "A.dat", 2);  // a new opening reads from the start
-  EXPECT_EQ(readText(f.console, f.channels, 2), "ONE");
+  openInput(f.channels, "A.dat", 2);  // a new opening reads from the start
+  EXPECT_EQ(readText(f.channels, 2), "ONE");
 }
 
 TEST(ItemReader, OpeningErrors) {
@@ -177,7 +177,7 @@ TEST(ItemReader, OpeningErrors) {
     ReaderFixture f;
     f.dir.write("A.dat", "X\r\n");
     ASSERT_EQ(::mkdir(f.dir.file("SUB").c_str(), 0755), 0);
-    EXPECT_EQ(failureOf(f.console, [&] { openInput(f.console, f.channels, c.fileName, 1); }), c.message)
+    EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, c.fileName, 1); }), c.message)
         << c.name;
     EXPECT_FALSE(isOpen(f.channels, 1)) << c.name;
   }
@@ -188,7 +188,7 @@ TEST(ItemReader, FileWithoutReadPermission) {
   ReaderFixture f;
   f.dir.write("A.dat", "X\r\n");
   ASSERT_EQ(::chmod(f.dir.file("A.dat").c_str(), 0), 0);
-  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.console, f.channels, "A.dat", 1); }), "Device I/O error");
+  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, "A.dat", 1); }), "Device I/O error");
 }
 
 TEST(ItemReader, NoFreeFileHandle) {
@@ -204,7 +204,7 @@ TEST(ItemReader, NoFreeFileHandle) {
   rlimit lowered = saved;
   lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-  std::string message = failureOf(f.console, [&] { openInput(f.console, f.channels, "A.dat", 1); });
+  std::string message = failureOf(f.console, [&] { openInput(f.channels, "A.dat", 1); });
   ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(message, "Too many files");
 }
@@ -216,8 +216,8 @@ TEST(ItemReader, OpensRelativeToTheCurrentDirectory) {
   ASSERT_EQ(::chdir(dir.path.c_str()), 0);
   Console console;
   ItemChannels channels;
-  openInput(console, channels, "HERE.dat", 3);
-  std::string text = readText(console, channels, 3);
+  openInput(channels, "HERE.dat", 3);
+  std::string text = readText(channels, 3);
   closeAllInputs(channels);
   ASSERT_EQ(::chdir(previous), 0);
   std::free(previous);
@@ -228,21 +228,21 @@ TEST(BuiltInItems, NoticeLinesThenCatalogueThenOutOfData) {
   Console console;
   console.transcript.keep = true;
   BuiltInItems builtIn;
-  for (std::string_view line : noticeLines()) EXPECT_EQ(readBuiltInText(console, builtIn), line);
+  for (std::string_view line : noticeLines()) EXPECT_EQ(readBuiltInText(builtIn), line);
 
   const char* files[] = {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat", "ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat"};
   const int sizes[] = {28, 28, 434, 52};
   for (int entry = 0; entry < 2; ++entry) {
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(readBuiltInText(console, builtIn), files[entry * 3 + k]);
-    EXPECT_EQ(readBuiltInNumber(console, builtIn), sizes[entry * 2]);
-    EXPECT_EQ(readBuiltInInteger(console, builtIn), sizes[entry * 2 + 1]);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(readBuiltInText(builtIn), files[entry * 3 + k]);
+    EXPECT_EQ(readBuiltInNumber(builtIn), sizes[entry * 2]);
+    EXPECT_EQ(readBuiltInInteger(builtIn), sizes[entry * 2 + 1]);
   }
-  EXPECT_EQ(failureOf(console, [&] { readBuiltInText(console, builtIn); }), "Out of DATA");
+  EXPECT_EQ(failureOf(console, [&] { readBuiltInText(builtIn); }), "Out of DATA");
 
   restoreBuiltIn(builtIn, kCatalogueLine);
-  EXPECT_EQ(readBuiltInText(console, builtIn), "ZYAORG.dat");
+  EXPECT_EQ(readBuiltInText(builtIn), "ZYAORG.dat");
   restoreBuiltIn(builtIn, 0);
-  EXPECT_EQ(readBuiltInText(console, builtIn), noticeLines()[0]);
+  EXPECT_EQ(readBuiltInText(builtIn), noticeLines()[0]);
 }
 
 TEST(BuiltInItems, NoticeLinesFitTheBox) {

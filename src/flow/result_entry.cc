@@ -1,11 +1,11 @@
-#include "identification/result_entry.h"
+#include "flow/result_entry.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "console/input.h"
-#include "flow/run.h"
+#include "state/run_state.h"
 
 namespace {
 

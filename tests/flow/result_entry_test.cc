@@ -1,4 +1,4 @@
-#include "identification/result_entry.h"
+#include "flow/result_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-struct Console;
+#include "database/data_error.h"
 
 // What a source hands the item reader besides its bytes 0 to 255.
 constexpr int kSourceEnd = -1;      // no more characters
@@ -23,6 +23,9 @@ constexpr size_t kChannelBufferSize = 8192;
 // item reader, and one character put back after it was read.
 struct InputChannel {
   int fd = -1;
+  std::string path;    // as opened, for messages
+  long line = 1;       // the line the reader stands in
+  bool atStart = true; // nothing read yet: a byte-order mark is skipped
   bool atEnd = false;  // end of file, or the byte 26, has been reached
   int putBack = kNoPutBack;
   size_t bufferPos = 0;
@@ -45,28 +48,42 @@ struct BuiltInItems {
   int putBack = kNoPutBack;
 };
 
-// Opening and closing channels. Opening fails with the report for a channel
-// in use, a missing file or directory, a bad name or no free file handle.
-void openInput(Console& console, ItemChannels& channels, const std::string& fileName, int channel);
+// Every operation below that fails throws a DataError: its message is the
+// fatal report's, its detail names the file, the line and the item.
+
+// Opening and closing channels. Opening fails for a channel in use, a
+// missing file or directory, a bad name, no free file handle, or anything
+// but a regular file (a named pipe or a device would block or never end).
+void openInput(ItemChannels& channels, const std::string& fileName, int channel);
 void closeInput(ItemChannels& channels, int channel);
 void closeAllInputs(ItemChannels& channels);
 bool isOpen(const ItemChannels& channels, int channel);
+// The path a file name is opened at, and the directory that is looked in,
+// as a person would want it named.
+std::string inputPath(const ItemChannels& channels, const std::string& fileName);
+std::string lookedInDirectory(const ItemChannels& channels);
 
 // Items of a data file.
-std::string readText(Console& console, ItemChannels& channels, int channel);
+// Whether another item follows before the end of the file.
+bool moreItems(ItemChannels& channels, int channel);
+std::string readText(ItemChannels& channels, int channel);
 // The same, into a text whose storage is reused.
-void readTextInto(Console& console, ItemChannels& channels, int channel, std::string& text);
-double readNumber(Console& console, ItemChannels& channels, int channel);
+void readTextInto(ItemChannels& channels, int channel, std::string& text);
+double readNumber(ItemChannels& channels, int channel);
 // A numeric item taken to the nearest 16-bit integer.
-int16_t readInteger(Console& console, ItemChannels& channels, int channel);
+int16_t readInteger(ItemChannels& channels, int channel);
+// The same for an item that must be wholly a number (blanks around it aside):
+// "Type mismatch" for an empty item, one without digits, or one with
+// characters left over after its number.
+int16_t readWholeInteger(ItemChannels& channels, int channel);
 
 // Items of the built-in list; "Out of DATA" past its end.
-std::string readBuiltInText(Console& console, BuiltInItems& builtIn);
-double readBuiltInNumber(Console& console, BuiltInItems& builtIn);
-int16_t readBuiltInInteger(Console& console, BuiltInItems& builtIn);
+std::string readBuiltInText(BuiltInItems& builtIn);
+double readBuiltInNumber(BuiltInItems& builtIn);
+int16_t readBuiltInInteger(BuiltInItems& builtIn);
 // Sets the read position to the start of the given built-in line.
 void restoreBuiltIn(BuiltInItems& builtIn, size_t position);
 
 // The nearest 16-bit integer, an exact half going to the even neighbour;
 // "Overflow" outside -32768 to 32767.
-int16_t toInteger16(Console& console, long double value);
+int16_t toInteger16(long double value);

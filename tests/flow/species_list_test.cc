@@ -1,4 +1,4 @@
-#include "database/species_list.h"
+#include "flow/species_list.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/loaded_run.h"
-#include "database/loader.h"
+#include "flow/load_database.h"
 #include "support/fixture_database.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "flow/yes_no.h"
+#include "console/yes_no.h"
 #include "support/test_console.h"
 
 namespace {

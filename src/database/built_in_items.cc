@@ -1,4 +1,4 @@
-#include "console/built_in_items.h"
+#include "database/built_in_items.h"
 
 namespace {
 

@@ -1,0 +1,25 @@
+// How a run ends: the exit statuses, and the small exceptions by which the
+// console tells its caller that the run must end.
+#pragma once
+
+#include <string>
+
+constexpr int kExitNormal = 0;
+constexpr int kExitFatal = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInputEnded = 3;
+
+// How the process ends. Thrown, never caught but by the session (and by
+// tests that look at how a run ended).
+struct ProgramEnd {
+  int status = 0;
+  int signal = 0;      // a terminating signal to raise again after clean-up
+  std::string reason;  // one line for standard error, or empty
+};
+
+// Ctrl+Break (Ctrl+C) arrived. Thrown by the keyboard; the caller decides
+// what follows (the dialogue stops with "*Break*").
+struct BreakKey {};
+
+// The keyboard input ended while the program waited for a key.
+struct KeyboardEnded {};

@@ -1,0 +1,80 @@
+#include "database/matrix.h"
+
+#include "database/built_in_items.h"
+#include "database/catalogue.h"
+#include "database/item_reader.h"
+#include "database/loader.h"
+
+namespace {
+
+// Channels that are closed however the reading ends.
+struct OpenChannels {
+  ItemChannels channels;
+  OpenChannels() = default;
+  OpenChannels(const OpenChannels&) = delete;
+  OpenChannels& operator=(const OpenChannels&) = delete;
+  ~OpenChannels() { closeAllInputs(channels); }
+};
+
+// The items of a file that stands open on a channel, up to its end.
+std::vector<std::string> readAllItems(ItemChannels& channels, int channel) {
+  std::vector<std::string> items;
+  while (moreItems(channels, channel)) items.push_back(readText(channels, channel));
+  while (!items.empty() && items.back().empty()) items.pop_back();
+  return items;
+}
+
+std::vector<std::string> readAllItems(const std::string& path, int channel) {
+  OpenChannels open;
+  openInput(open.channels, path, channel);
+  return readAllItems(open.channels, channel);
+}
+
+std::string joined(const std::string& directory, const std::string& file) {
+  return directory.empty() ? file : directory + "/" + file;
+}
+
+}  // namespace
+
+MatrixFiles catalogueFiles(int databaseType, const std::string& directory) {
+  BuiltInItems builtIn;
+  restoreBuiltIn(builtIn, kCatalogueLine);
+  CatalogueEntry entry = catalogueEntry(builtIn, databaseType);
+  return MatrixFiles{joined(directory, entry.speciesFile), joined(directory, entry.testFile),
+                     joined(directory, entry.percentFile)};
+}
+
+int countItems(const std::string& path) { return static_cast<int>(readAllItems(path, kSpeciesChannel).size()); }
+
+Matrix readMatrix(const MatrixFiles& files) {
+  Matrix matrix;
+  std::vector<std::string> names = readAllItems(files.speciesFile, kSpeciesChannel);
+  std::vector<std::string> tests = readAllItems(files.testFile, kTestChannel);
+  matrix.speciesNames.reserve(names.size() + 1);
+  matrix.speciesNames.emplace_back();
+  for (std::string& name : names) matrix.speciesNames.push_back(std::move(name));
+
+  CatalogueEntry entry{files.speciesFile, files.testFile, files.percentFile, static_cast<int>(names.size()),
+                       static_cast<int>(tests.size())};
+  OpenChannels open;
+  ItemChannels& channels = open.channels;
+  openInput(channels, files.percentFile, kPercentChannel);
+  Database& database = matrix.database;
+  database.speciesFile = files.speciesFile;
+  sizeDatabase(database, entry.speciesCount, entry.testCount);
+  for (int j = 1; j <= entry.testCount; ++j) database.testNames[static_cast<size_t>(j)] = tests[static_cast<size_t>(j) - 1];
+  try {
+    for (int i = 1; i <= entry.speciesCount; ++i)
+      for (int j = 1; j <= entry.testCount; ++j) database.percentPositive[i][j] = readWholeInteger(channels, kPercentChannel);
+  } catch (DataError& error) {
+    error.detail += " (" + files.percentFile + " needs " + std::to_string(entry.speciesCount) + " x " +
+                    std::to_string(entry.testCount) + " values, one per species and test)";
+    throw;
+  }
+  if (moreItems(channels, kPercentChannel)) {
+    throw DataError{"Type mismatch", files.percentFile + " holds more values than " +
+                                         std::to_string(entry.speciesCount) + " species x " +
+                                         std::to_string(entry.testCount) + " tests"};
+  }
+  return matrix;
+}

@@ -1,0 +1,51 @@
+// The state of one run of the dialogue: one instance, alive for the whole
+// run, which the flow and the parts it calls work on.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "database/database.h"
+#include "database/item_reader.h"
+#include "database/loader.h"
+#include "identification/candidates.h"
+
+// Both lists of all species pause at every 20th species.
+constexpr int kSpeciesPage = 20;
+
+// A database with the room of the dialogue's largest.
+inline Database dialogueDatabase() {
+  Database database;
+  sizeDatabase(database, kMaxSpecies, kMaxTests);
+  database.speciesCount = 0;
+  database.testCount = 0;
+  return database;
+}
+
+struct RunState {
+  Console console;
+  ItemChannels channels;   // the data-file channels 1 to 3
+  BuiltInItems builtIn;    // notice lines and catalogue
+  Database database = dialogueDatabase();
+  std::string nameHolder;  // the species name read last
+
+  int databaseType = 0;
+  bool evaluationWanted = false;
+  bool printTestsVertically = false;
+  std::string strainNumber;
+  Results results = makeResults(kMaxTests);
+  Candidates candidates = makeCandidates(kMaxSpecies);
+  int candidateCount = 0;
+  std::string bestName;
+};
+
+// The species-name file of the loaded database, read as the dialogue reads
+// it: from its start every time, only the last name held.
+inline const std::string& speciesName(RunState& run, int n) {
+  return speciesName(run.channels, run.database.speciesFile, n, run.nameHolder);
+}
+inline void openSpeciesNames(RunState& run) { openSpeciesNames(run.channels, run.database.speciesFile); }
+inline const std::string& readNextSpeciesName(RunState& run) {
+  return readNextSpeciesName(run.channels, run.nameHolder);
+}
+inline void closeSpeciesNames(RunState& run) { closeSpeciesNames(run.channels); }

@@ -124,6 +124,6 @@ TEST_P(BundledDatabaseTest, TypicalProfileOfEachSpeciesIdentifiesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundled, BundledDatabaseTest, ::testing::Values(kClinical, kGeneral),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param) { return std::string(param.param.label); });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "console/fatal.h"
 #include "support/fatal_message.h"
 #include "support/temp_dir.h"
+#include "support/without_root.h"
 
 using namespace std::string_literals;
 
@@ -111,9 +112,9 @@ TEST_P(ReaderCases, ReadsItems) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ItemReader, ReaderCases, testing::ValuesIn(kReaderCases),
-                         [](const testing::TestParamInfo<ReaderCase>& info) {
+                         [](const testing::TestParamInfo<ReaderCase>& caseInfo) {
                            std::string name;
-                           for (const char* p = info.param.name; *p; ++p) {
+                           for (const char* p = caseInfo.param.name; *p; ++p) {
                              if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                            }
                            return name;
@@ -184,11 +185,12 @@ TEST(ItemReader, OpeningErrors) {
 }
 
 TEST(ItemReader, FileWithoutReadPermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ReaderFixture f;
   f.dir.write("A.dat", "X\r\n");
+  ASSERT_EQ(::chmod(f.dir.path.c_str(), 0755), 0);
   ASSERT_EQ(::chmod(f.dir.file("A.dat").c_str(), 0), 0);
-  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, "A.dat", 1); }), "Device I/O error");
+  EXPECT_TRUE(holdsWithoutRootRights(
+      [&] { return failureOf(f.console, [&] { openInput(f.channels, "A.dat", 1); }) == "Device I/O error"; }));
 }
 
 TEST(ItemReader, NoFreeFileHandle) {

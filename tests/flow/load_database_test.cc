@@ -9,6 +9,7 @@
 
 #include "database/loaded_run.h"
 #include "support/fixture_database.h"
+#include "support/without_root.h"
 
 namespace {
 
@@ -263,9 +264,11 @@ TEST(LoadDatabase, ADataFileThatIsNoRegularFileIsRefusedAtOnce) {
     writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kClinical));
     std::string path = f.dir.file("ZYAIDAT.dat");
     ::unlink(path.c_str());
-    if (std::string(c.name) == "named pipe") ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    if (std::string(c.name) == "/dev/zero") ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
-    if (std::string(c.name) == "directory") ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    std::string name = c.name;
+    int made = name == "named pipe" ? ::mkfifo(path.c_str(), 0600)
+               : name == "/dev/zero" ? ::symlink("/dev/zero", path.c_str())
+                                     : ::mkdir(path.c_str(), 0700);
+    ASSERT_EQ(made, 0) << name;
     ProgramEnd end = endOf(f.run->console, [&] { loadDatabase(*f.run, kClinical); });
     EXPECT_EQ(reportedMessage(f.run->console), "Device I/O error") << c.name;
     EXPECT_NE(end.reason.find(std::string("ZYAIDAT.dat is ") + c.kind), std::string::npos) << end.reason;
@@ -282,11 +285,12 @@ TEST(LoadDatabase, AMissingFileNamesItselfAndWhereItWasLookedFor) {
 }
 
 TEST(LoadDatabase, UnreadableFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   LoadedRun f;
   writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kClinical));
+  ASSERT_EQ(::chmod(f.dir.path.c_str(), 0755), 0);
   ASSERT_EQ(::chmod(f.dir.file("ZYATES.dat").c_str(), 0), 0);
-  EXPECT_EQ(failureOf(*f.run, [&] { loadDatabase(*f.run, kClinical); }), "Device I/O error");
+  EXPECT_TRUE(holdsWithoutRootRights(
+      [&] { return failureOf(*f.run, [&] { loadDatabase(*f.run, kClinical); }) == "Device I/O error"; }));
 }
 
 TEST(LoadDatabase, NeverWritesADataFile) {

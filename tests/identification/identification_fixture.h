@@ -17,10 +17,12 @@ inline std::unique_ptr<RunState> makeRun() {
 
 // The percentages, species by test; the counts follow the rows.
 inline void setMatrix(Database& database, const std::vector<std::vector<int>>& rows) {
-  sizeDatabase(database, static_cast<int>(rows.size()), rows.empty() ? 0 : static_cast<int>(rows[0].size()));
-  for (size_t i = 0; i < rows.size(); ++i)
-    for (size_t j = 0; j < rows[i].size(); ++j)
-      database.percentPositive[i + 1][j + 1] = static_cast<int16_t>(rows[i][j]);
+  int speciesCount = static_cast<int>(rows.size());
+  int testCount = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+  sizeDatabase(database, speciesCount, testCount);
+  for (int i = 1; i <= speciesCount; ++i)
+    for (int j = 1; j <= testCount; ++j)
+      database.percentPositive[i][j] = static_cast<int16_t>(rows[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 1)]);
 }
 
 inline void setUniformMatrix(Database& database, int speciesCount, int testCount, int percentage) {

@@ -216,8 +216,8 @@ TEST(ScoringRandom, AgreesWithTheNormalisedProductOfPercentages) {
         run->results[j].assign(1, "+-0"[generator() % 3]);
         if (run->results[j] != "0") ++entered;
         for (int i = 1; i <= size.species; ++i) {
-          int kind = generator() % 10;  // mostly near the ends, now and then 0 or 100
-          int p = kind < 4 ? 1 + generator() % 5 : kind < 8 ? 95 + generator() % 5 : generator() % 101;
+          auto kind = generator() % 10;  // mostly near the ends, now and then 0 or 100
+          auto p = kind < 4 ? 1 + generator() % 5 : kind < 8 ? 95 + generator() % 5 : generator() % 101;
           database.percentPositive[i][j] = static_cast<int16_t>(p);
         }
       }
@@ -232,7 +232,8 @@ TEST(ScoringRandom, AgreesWithTheNormalisedProductOfPercentages) {
         int species = speciesOf(run->candidates[k]);
         ASSERT_FALSE(listed[species]);
         listed[species] = true;
-        EXPECT_NEAR(run->candidates[k].score, expected[species], expected[species] * relative + 1e-7);
+        EXPECT_NEAR(run->candidates[k].score, static_cast<double>(expected[species]),
+                    static_cast<double>(expected[species] * relative) + 1e-7);
         if (k > 1) {
           EXPECT_GE(run->candidates[k - 1].score, run->candidates[k].score);
         }

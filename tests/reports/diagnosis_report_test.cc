@@ -38,18 +38,7 @@ TEST(DiagnosisReport, AgainstListThresholdsAndLayout) {
   };
   ReportRun r;
   r.setSpecies({"OTHER", "CANDIDA ALBICANS"});
-  std::vector<std::string> tests;
-  std::vector<int> percents;
-  std::string results, against;
-  for (const AgainstCase& c : cases) {
-    tests.push_back(c.test);
-    percents.push_back(c.percent);
-    results += c.result;
-    against += c.line;
-  }
-  r.setTests(tests);
-  r.setPercents(2, percents);
-  r.setResults(results);
+  std::string against = setUpPerTestCases(r, cases, {{2, &AgainstCase::percent}});
   r.setCandidates({{2, 1.0f}});
   feedKeys(r.run->console, "x");
 

@@ -35,20 +35,7 @@ TEST(MissingTests, ListsTestsNotDoneThatDifferByMoreThan60) {
   };
   ReportRun r;
   r.setSpecies({"BEST", "RUNNER"});
-  std::vector<std::string> tests;
-  std::vector<int> best, other;
-  std::string results, lines;
-  for (const DifferenceCase& c : cases) {
-    tests.push_back(c.test);
-    best.push_back(c.best);
-    other.push_back(c.other);
-    results += c.result;
-    lines += c.line;
-  }
-  r.setTests(tests);
-  r.setPercents(1, best);
-  r.setPercents(2, other);
-  r.setResults(results);
+  std::string lines = setUpPerTestCases(r, cases, {{1, &DifferenceCase::best}, {2, &DifferenceCase::other}});
   r.setCandidates({{1, 0.6f}, {2, 0.4f}});
   r.run->bestName = "BEST";
   r.run->evaluationWanted = true;

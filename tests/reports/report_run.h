@@ -53,6 +53,30 @@ struct ReportRun {
   void clearTranscript() { run->console.transcript.text.clear(); }
 };
 
+// Sets a run up from a table of per-test cases, each with a `test` name, a
+// `result` character and the `line` it gives: the test names, the results,
+// and for each species the percentages of one member of the case; returns
+// the lines of all cases in order.
+template <typename Case>
+std::string setUpPerTestCases(ReportRun& r, const std::vector<Case>& cases,
+                              const std::vector<std::pair<int, int Case::*>>& percentColumns) {
+  std::vector<std::string> tests;
+  std::string results, lines;
+  for (const Case& c : cases) {
+    tests.push_back(c.test);
+    results += c.result;
+    lines += c.line;
+  }
+  r.setTests(tests);
+  r.setResults(results);
+  for (const auto& [species, member] : percentColumns) {
+    std::vector<int> percents;
+    for (const Case& c : cases) percents.push_back(c.*member);
+    r.setPercents(species, percents);
+  }
+  return lines;
+}
+
 // A candidate line: the name, blanks up to column 50, the score.
 inline std::string candidateLine(const std::string& name, const std::string& score) {
   return name + std::string(49 - name.size(), ' ') + score + "\n";

@@ -1,5 +1,6 @@
 // Whole runs of the program: every NAME.keys file here is a key script; the
-// program runs on the bundled databases in a scratch directory, and its
+// program runs on the sessions' own copy of the databases (data/ here) in a
+// scratch directory, and its
 // transcript must equal NAME.expected (the end line's date and time masked).
 // NAME.args holds extra command-line arguments, one a line; NAME.status the
 // expected exit status (0 when absent). With ZYTAXA_UPDATE_SESSIONS=1 the
@@ -44,7 +45,7 @@ TEST_P(Session, TranscriptMatches) {
   const std::string name = GetParam();
   const fs::path base = kSessionDir / name;
   TempDir work;
-  copyBundledData(work.path);
+  copySessionDatabases(work.path);
   std::vector<std::string> args = lines(readWholeFile(base.string() + ".args"));
   std::string keys = decodeKeyNotation(readWholeFile(base.string() + ".keys"));
   ProgramResult result = runProgram(work.path, args, keys);
@@ -55,7 +56,13 @@ TEST_P(Session, TranscriptMatches) {
   const char* update = std::getenv("ZYTAXA_UPDATE_SESSIONS");
   if (update != nullptr && std::string(update) == "1") {
     std::ofstream(base.string() + ".expected", std::ios::binary) << transcript;
-    if (result.status != 0) std::ofstream(base.string() + ".status") << result.status << "\n";
+    // A status file is kept only for a run that does not end with 0, so
+    // that a stale one never outlives a run that now ends normally.
+    if (result.status != 0) {
+      std::ofstream(base.string() + ".status") << result.status << "\n";
+    } else {
+      fs::remove(base.string() + ".status");
+    }
     GTEST_SKIP() << "expected transcript written";
   }
   EXPECT_EQ(result.status, expectedStatus) << result.errors;
@@ -63,8 +70,8 @@ TEST_P(Session, TranscriptMatches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripted, Session, testing::ValuesIn(sessionNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string id = info.param;
+                         [](const testing::TestParamInfo<std::string>& caseInfo) {
+                           std::string id = caseInfo.param;
                            for (char& c : id) {
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            }

@@ -77,9 +77,9 @@ std::string decodeKeyNotation(const std::string& text) {
   return keys;
 }
 
-void copyBundledData(const std::string& directory) {
+void copySessionDatabases(const std::string& directory) {
   namespace fs = std::filesystem;
-  for (const auto& entry : fs::directory_iterator(fs::path(ZYTAXA_SOURCE_DIR) / "data")) {
+  for (const auto& entry : fs::directory_iterator(fs::path(ZYTAXA_SOURCE_DIR) / "tests" / "sessions" / "data")) {
     if (entry.path().extension() == ".dat") {
       fs::copy_file(entry.path(), fs::path(directory) / entry.path().filename(),
                     fs::copy_options::overwrite_existing);

@@ -23,5 +23,7 @@ std::string maskClock(const std::string& transcript);
 // backslash; every other byte stands for itself.
 std::string decodeKeyNotation(const std::string& text);
 
-// Copies the bundled databases into `directory`.
-void copyBundledData(const std::string& directory);
+// Copies the databases of the scripted sessions (a frozen copy of the
+// bundled ones, in tests/sessions/data/) into `directory`, so that a
+// laboratory that edits data/ keeps a passing test suite.
+void copySessionDatabases(const std::string& directory);

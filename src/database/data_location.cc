@@ -5,71 +5,75 @@
 
 #include <filesystem>
 
-static std::string inDirectory(const std::string& directory, const std::string& fileName) {
+#include "database/data_error.h"
+
+namespace {
+
+enum class Place { named, current, installed };
+
+struct Lacking {
+  Place place;
+  std::string directory;
+  std::string missingFile;  // the first of the files the directory lacks
+};
+
+std::string inDirectory(const std::string& directory, const std::string& fileName) {
   return directory.empty() ? fileName : directory + "/" + fileName;
 }
 
-static bool holdsFile(const std::string& directory, const std::string& fileName) {
+bool holdsFile(const std::string& directory, const std::string& fileName) {
   struct stat status {};
   return ::stat(inDirectory(directory, fileName).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 // The first of the files the directory lacks; empty when it holds them all.
-static std::string firstMissing(const std::string& directory, const std::vector<std::string>& fileNames) {
+std::string firstMissing(const std::string& directory, const std::vector<std::string>& fileNames) {
   for (const std::string& name : fileNames) {
     if (!holdsFile(directory, name)) return name;
   }
   return "";
 }
 
-// Looks in one place; true when it holds every file.
-static bool tryPlace(DataLocation& location, DataPlace place, const std::string& directory,
-                     const std::vector<std::string>& fileNames) {
-  std::string missing = firstMissing(directory, fileNames);
-  if (!missing.empty()) {
-    location.lookedIn.push_back({place, directory, missing});
-    return false;
-  }
-  location.found = true;
-  location.directory = directory;
-  location.place = place;
-  return true;
-}
-
-DataLocation locateData(const DataSearch& search, const std::vector<std::string>& fileNames) {
-  DataLocation location;
-  if (!search.namedDirectory.empty()) {
-    tryPlace(location, DataPlace::named, search.namedDirectory, fileNames);
-    return location;
-  }
-  if (tryPlace(location, DataPlace::current, search.currentDirectory, fileNames)) return location;
-  std::string installed = installedDataDirectory(search.executablePath);
-  if (!installed.empty()) tryPlace(location, DataPlace::installed, installed, fileNames);
-  return location;
-}
-
-static std::string placeText(const PlaceLookedIn& looked) {
+std::string placeText(const Lacking& looked) {
   static const char* const kWhat[] = {"the data directory named on the command line",
                                       "the current directory", "the installed data directory"};
   std::string directory = looked.directory.empty() ? "." : looked.directory;
   return directory + " (" + kWhat[static_cast<int>(looked.place)] + ")";
 }
 
-std::string dataNotFoundDetail(const DataLocation& location) {
+// Each missing file with the places that lack it, in the order looked in.
+std::string notFoundDetail(const std::vector<Lacking>& lookedIn) {
   std::string detail;
-  for (size_t i = 0; i < location.lookedIn.size(); ++i) {
-    const PlaceLookedIn& looked = location.lookedIn[i];
-    bool sameFile = i > 0 && looked.missingFile == location.lookedIn[i - 1].missingFile;
+  for (size_t i = 0; i < lookedIn.size(); ++i) {
     if (i == 0) {
-      detail = looked.missingFile + " not found in ";
-    } else if (sameFile) {
+      detail = lookedIn[i].missingFile + " not found in ";
+    } else if (lookedIn[i].missingFile == lookedIn[i - 1].missingFile) {
       detail += " nor in ";
     } else {
-      detail += ", " + looked.missingFile + " not found in ";
+      detail += ", " + lookedIn[i].missingFile + " not found in ";
     }
-    detail += placeText(looked);
+    detail += placeText(lookedIn[i]);
   }
   return detail;
+}
+
+}  // namespace
+
+std::string locateData(const DataSearch& search, const std::vector<std::string>& fileNames) {
+  std::vector<Lacking> lookedIn;
+  auto holdsAll = [&](Place place, const std::string& directory) {
+    std::string missing = firstMissing(directory, fileNames);
+    if (!missing.empty()) lookedIn.push_back({place, directory, missing});
+    return missing.empty();
+  };
+  if (!search.namedDirectory.empty()) {
+    if (holdsAll(Place::named, search.namedDirectory)) return search.namedDirectory;
+  } else {
+    if (holdsAll(Place::current, search.currentDirectory)) return search.currentDirectory;
+    std::string installed = installedDataDirectory(search.executablePath);
+    if (!installed.empty() && holdsAll(Place::installed, installed)) return installed;
+  }
+  throw DataError{"File not found", notFoundDetail(lookedIn)};
 }
 
 std::string installedDataDirectory(const std::string& executablePath, const std::string& fromBin) {

@@ -21,32 +21,18 @@ struct DataSearch {
   std::string executablePath;    // the running program; empty: not known
 };
 
-enum class DataPlace { named, current, installed };
-
-struct PlaceLookedIn {
-  DataPlace place = DataPlace::named;
-  std::string directory;
-  std::string missingFile;  // the first of the files the directory lacks
-};
-
-struct DataLocation {
-  bool found = false;
-  std::string directory;  // where to read the files, when found
-  DataPlace place = DataPlace::named;
-  std::vector<PlaceLookedIn> lookedIn;  // every place that lacked a file, in order
-};
-
-// The first place that holds every one of `fileNames`: the named directory
-// alone when one is named; otherwise the current directory, then the
-// installed data directory. A file counts when it exists and is not a
-// directory; whether it can be read is left to the reader, which says why not.
-DataLocation locateData(const DataSearch& search, const std::vector<std::string>& fileNames);
-
-// One line for a person when no place holds all the files: each missing file
-// with every place it was looked for, e.g. "ZYAORG.dat not found in /home/u
-// (the current directory) nor in /usr/share/zytaxa (the installed data
-// directory)".
-std::string dataNotFoundDetail(const DataLocation& location);
+// The directory to read every one of `fileNames` from, the first that holds
+// them all: the named directory alone when one is named; otherwise the
+// current directory, then the installed data directory. A file counts when
+// it exists and is not a directory; whether it can be read is left to the
+// reader, which says why not. The current directory comes back as given
+// (empty stays empty: file names are then opened as they are).
+//
+// Throws DataError ("File not found") when no place holds them all; its
+// detail names each missing file with every place it was looked for, e.g.
+// "ZYAORG.dat not found in /home/u (the current directory) nor in
+// /usr/share/zytaxa (the installed data directory)".
+std::string locateData(const DataSearch& search, const std::vector<std::string>& fileNames);
 
 // The installed data directory of a program at `executablePath`: `fromBin`
 // taken from the program's directory. Empty when the path is not known.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "database/data_error.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -69,28 +70,23 @@ TEST_P(DataLookupOrder, FindsTheFirstPlaceHoldingEveryFile) {
   search.currentDirectory = places.current;
   if (c.knowExecutable) search.executablePath = places.executable;
 
-  DataLocation location = locateData(search, kEntryFiles);
-
+  std::string expected;
   switch (c.expect) {
-    case Expect::named:
-      ASSERT_TRUE(location.found);
-      EXPECT_EQ(location.place, DataPlace::named);
-      EXPECT_EQ(location.directory, places.named);
-      break;
-    case Expect::current:
-      ASSERT_TRUE(location.found);
-      EXPECT_EQ(location.place, DataPlace::current);
-      EXPECT_EQ(location.directory, places.current);
-      break;
-    case Expect::installed:
-      ASSERT_TRUE(location.found);
-      EXPECT_EQ(location.place, DataPlace::installed);
-      EXPECT_EQ(location.directory, places.installed);
-      break;
-    case Expect::notFound:
-      EXPECT_FALSE(location.found);
-      EXPECT_EQ(dataNotFoundDetail(location), withPlaces(c.detail, places));
-      break;
+    case Expect::named: expected = places.named; break;
+    case Expect::current: expected = places.current; break;
+    case Expect::installed: expected = places.installed; break;
+    case Expect::notFound: break;
+  }
+  if (c.expect != Expect::notFound) {
+    EXPECT_EQ(locateData(search, kEntryFiles), expected);
+    return;
+  }
+  try {
+    std::string found = locateData(search, kEntryFiles);
+    ADD_FAILURE() << "found the files in " << found;
+  } catch (const DataError& error) {
+    EXPECT_EQ(error.message, "File not found");
+    EXPECT_EQ(error.detail, withPlaces(c.detail, places));
   }
 }
 
@@ -127,17 +123,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
 TEST(DataLookup, CurrentDirectoryGivenAsEmptyIsWhereTheProgramRuns) {
-  // The old way: relative file names, read from wherever the program runs.
+  // The old way: file names opened as they are, from wherever the program runs.
   Places places;
   places.fill(places.current, kAll);
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(places.current);
-  DataLocation here = locateData({"", "", ""}, kEntryFiles);
-  DataLocation elsewhere = locateData({"", "", ""}, {"ZYBORG.dat"});
+  std::string here = locateData({"", "", ""}, kEntryFiles);
+  std::string detail;
+  try {
+    locateData({"", "", ""}, {"ZYBORG.dat"});
+  } catch (const DataError& error) {
+    detail = error.detail;
+  }
   std::filesystem::current_path(before);
-  EXPECT_TRUE(here.found);
-  EXPECT_EQ(here.directory, "");
-  EXPECT_EQ(dataNotFoundDetail(elsewhere), "ZYBORG.dat not found in . (the current directory)");
+  EXPECT_EQ(here, "");
+  EXPECT_EQ(detail, "ZYBORG.dat not found in . (the current directory)");
 }
 
 TEST(InstalledDataDirectory, BesideTheProgramsDirectory) {

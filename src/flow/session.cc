@@ -43,7 +43,7 @@ int runSession(RunState& run, const SessionOptions& options) {
   console.printer.target = printerTargetFrom(options.printer, std::getenv("ZYTAXA_PRINTER"));
   // The databases are read from the data directory; the hardcopy file and a
   // print command stay in the directory the program was started in.
-  run.channels.directory = options.dataDir;
+  run.dataDirectory = options.dataDir;
   console.keyboard.fd = STDIN_FILENO;
   console.keyboard.interactive = isatty(STDIN_FILENO) != 0;
   console.transcript.fd = isatty(STDOUT_FILENO) ? -1 : STDOUT_FILENO;

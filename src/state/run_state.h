@@ -25,6 +25,7 @@ inline Database dialogueDatabase() {
 struct RunState {
   Console console;
   ItemChannels channels;   // the data-file channels 1 to 3
+  std::string dataDirectory;  // named on the command line; empty: looked up
   BuiltInItems builtIn;    // notice lines and catalogue
   Database database = dialogueDatabase();
   std::string nameHolder;  // the species name read last

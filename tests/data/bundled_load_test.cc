@@ -29,7 +29,7 @@ const Bundled kBundled[] = {
 std::unique_ptr<RunState> loadBundled(int type) {
   auto run = std::make_unique<RunState>();
   useTestConsole(run->console);
-  run->channels.directory = std::string(ZYTAXA_SOURCE_DIR) + "/data";
+  run->dataDirectory = std::string(ZYTAXA_SOURCE_DIR) + "/data";
   restoreBuiltIn(run->builtIn, kCatalogueLine);
   loadDatabase(*run, type);
   return run;

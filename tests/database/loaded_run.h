@@ -25,7 +25,7 @@ struct LoadedRun {
 
   LoadedRun() {
     run->console.transcript.keep = true;
-    run->channels.directory = dir.path;
+    run->dataDirectory = dir.path;
     for (int line = 0; line < 12; ++line) readBuiltInText(run->builtIn);
   }
   ~LoadedRun() { closeAllInputs(run->channels); }

@@ -281,7 +281,8 @@ TEST(LoadDatabase, AMissingFileNamesItselfAndWhereItWasLookedFor) {
   ProgramEnd end = endOf(f.run->console, [&] { loadDatabase(*f.run, kClinical); });
   EXPECT_EQ(reportedMessage(f.run->console), "File not found");
   EXPECT_EQ(end.reason, "zytaxa: ZYAORG.dat not found in " + f.dir.path +
-                            " (start zytaxa in the folder with the database files, or give --data-dir DIR)");
+                            " (the data directory named on the command line); give --data-dir the folder that "
+                            "holds the database files");
 }
 
 TEST(LoadDatabase, UnreadableFile) {

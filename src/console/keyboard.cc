@@ -143,8 +143,8 @@ static bool fetchFromTerminal(Console& console, bool wait) {
     }
     if (decoderPending(keyboard.decoder)) {
       if (terminalReadable(console, kEscTimeoutMs)) {
-        if (!readMore(console)) return !keyboard.queue.empty();
-        continue;
+        if (readMore(console)) continue;
+        // The input ended behind an Esc: the keys begun are keys still.
       }
       flushDecoder(keyboard.decoder, events);
       takeEvents(console, events);

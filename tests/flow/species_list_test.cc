@@ -7,7 +7,9 @@
 
 #include "database/loaded_run.h"
 #include "flow/load_database.h"
+#include "console/program_end.h"
 #include "support/fixture_database.h"
+#include "support/test_console.h"
 
 namespace {
 
@@ -65,6 +67,38 @@ TEST(ListSpecies, GeneralDatabasePausesBeforeEveryTwentieth) {
   }
   EXPECT_EQ(lines.back(), " 434   SPECIES 434");
   EXPECT_EQ(pollKey(f.run->console), "y");
+}
+
+// Keys typed at a terminal while the 434 species scroll by take effect at
+// the list's first pause, not after the list: Ctrl+Break stops it there,
+// Ctrl+PrtSc switches the echo on there (and answers the pause).
+TEST(ListSpecies, ControlKeysTypedDuringTheGeneralListTakeEffectThere) {
+  struct Case {
+    const char* typed;
+    bool stops;
+  } cases[] = {{"\x03", true}, {"\x10", false}};
+  for (const Case& c : cases) {
+    LoadedRun f;
+    writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kGeneral));
+    loadDatabase(*f.run, kGeneral);
+    Console& console = f.run->console;
+    console.printer.target = {PrinterKind::file, f.dir.file("ZYTAXA.PRN"), ""};
+    ASSERT_TRUE(typeAtTerminal(console, c.typed));
+    size_t from = console.transcript.text.size();
+    if (c.stops) {
+      EXPECT_THROW(listSpecies(*f.run), BreakKey);
+      EXPECT_EQ(linesFrom(console.transcript.text, from).back(), kPause);
+    } else {
+      EXPECT_THROW(listSpecies(*f.run), KeyboardEnded);  // no key for the second pause
+      EXPECT_TRUE(console.printerEcho);
+      stopEcho(console.printer);
+      std::string paper = readWholeFile(f.dir.file("ZYTAXA.PRN"));
+      EXPECT_EQ(paper.find(" 19   SPECIES 019"), std::string::npos) << "echoed before the pause";
+      EXPECT_NE(paper.find(" 20   SPECIES 020\n"), std::string::npos);
+      EXPECT_NE(paper.find(" 39   SPECIES 039\n"), std::string::npos);
+    }
+    stopTyping(console);
+  }
 }
 
 TEST(ListSpecies, ShortSpeciesFileEndsTheRunWhereTheNamesEnd) {

@@ -83,6 +83,10 @@ void userBreak(Console& console) {
   discardTypedAhead(console);
   closeOpenEdit(console);
   for (char c : std::string_view("*Break*")) writeCharacter(console, static_cast<unsigned char>(c));
+  if (typingUnseen(console)) {  // no key could answer a report that nobody can see
+    writeLineBreak(console);
+    throw ProgramEnd{kExitNormal, 0, {}};
+  }
   closeDown(console, kExitNormal);
 }
 

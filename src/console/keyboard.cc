@@ -17,8 +17,24 @@
 constexpr int kEscTimeoutMs = 30;
 constexpr size_t kQueueLimit = 4096;
 
+bool typingUnseen(const Console& console) {
+  return console.keyboard.interactive && console.terminal.active && console.terminal.tooSmall;
+}
+
+// Keys typed ahead are not answered once the terminal has become too small
+// to show what they would answer.
+static void throwAwayUnseenKeys(Console& console) {
+  if (!typingUnseen(console)) return;
+  for (size_t i = 0; i < console.keyboard.queue.size(); ++i) noteKeyThrownAway(console.terminal);
+  console.keyboard.queue.clear();
+}
+
 static void takeEvent(Console& console, const KeyEvent& event) {
   if (event.kind == KeyEventKind::ctrlBreak) throw BreakKey{};
+  if (typingUnseen(console)) {  // nobody could see what the key would answer
+    noteKeyThrownAway(console.terminal);
+    return;
+  }
   if (event.key == extendedKey(scan::CtrlPrtSc)) {
     if (console.printerEcho) {
       echoTypedSoFar(console);
@@ -51,10 +67,12 @@ static void answerSignals(Console& console) {
     signalFlags.resumed = 0;
     signalFlags.resize = 0;
     resumeTerminal(console.terminal, console.screen);
+    throwAwayUnseenKeys(console);
   }
   if (signalFlags.resize != 0) {
     signalFlags.resize = 0;
     if (console.terminal.active) resizeTerminal(console.terminal, console.screen);
+    throwAwayUnseenKeys(console);
   }
 }
 

@@ -34,6 +34,9 @@ Key nextKey(Console& console);              // blocks; the key itself
 // Like nextKey, but the end of the input ends the wait too (returns false).
 bool nextKeyOrEnd(Console& console, Key& key);
 void discardTypedAhead(Console& console);
+// The keys come from a terminal that is too small to show the dialogue:
+// they are thrown away, and Ctrl+Break stops the program at once.
+bool typingUnseen(const Console& console);
 // Looks at the keyboard without waiting, so that Ctrl+Break and Ctrl+PrtSc
 // typed ahead take effect between the program's steps.
 void examineKeyboard(Console& console);

@@ -30,4 +30,5 @@ void presentScreen(Console& console) {
   writeTranscript(console.transcript);
   if (console.terminal.active) drawScreen(console.terminal, console.screen);
   console.terminal.bellPending = false;
+  forgetScrolledRows(console.screen);
 }

@@ -7,9 +7,12 @@ void blankScreen(Screen& screen) {
   screen.row = 1;
   screen.column = 1;
   ++screen.clearCount;
+  screen.scrolledOff.clear();
 }
 
 static void scrollView(Screen& screen) {
+  if (screen.scrolledOff.size() == kScrolledRowsKept) screen.scrolledOff.pop_front();
+  screen.scrolledOff.push_back(screen.cells[0]);
   for (int r = 1; r < kViewRows; ++r) screen.cells[r - 1] = screen.cells[r];
   screen.cells[kViewRows - 1].fill(kBlank);
   ++screen.scrollCount;
@@ -30,6 +33,8 @@ void putCell(Screen& screen, unsigned char code) {
   screen.cells[screen.row - 1][screen.column - 1] = code;
   ++screen.column;
 }
+
+void forgetScrolledRows(Screen& screen) { screen.scrolledOff.clear(); }
 
 void placeCursor(Screen& screen, int row, int column) {
   screen.row = std::clamp(row, 1, kScreenRows);

@@ -3,16 +3,21 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <string>
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 constexpr int kViewRows = 24;  // rows 1 to 24 scroll; row 25 never does
 constexpr unsigned char kBlank = ' ';
+// The most rows kept for the views between two catch-ups (see scrolledOff).
+constexpr size_t kScrolledRowsKept = 65536;
+
+using ScreenRow = std::array<unsigned char, kScreenColumns>;
 
 struct Screen {
   // cells[row - 1][column - 1], code page 437 bytes.
-  std::array<std::array<unsigned char, kScreenColumns>, kScreenRows> cells;
+  std::array<ScreenRow, kScreenRows> cells;
   int row = 1;     // 1 to 25
   int column = 1;  // 1 to 81; 81 means the line is full
   bool cursorVisible = false;
@@ -20,6 +25,12 @@ struct Screen {
   // model (the terminal) can follow it without redrawing everything.
   unsigned long scrollCount = 0;
   unsigned long clearCount = 0;
+  // The rows that scrolled off the top of the view since the last clear and
+  // since the views last caught up, oldest first: the last of them is scroll
+  // number scrollCount. A view that shows only the final screen would lose
+  // them; the terminal writes each of them, so that its scrollback holds the
+  // whole dialogue.
+  std::deque<ScreenRow> scrolledOff;
 
   Screen() { for (auto& r : cells) r.fill(kBlank); }
 };
@@ -32,6 +43,8 @@ void breakLine(Screen& screen);
 // Writes one cell at the cursor and advances it; a full line (column 81)
 // first moves to a new line.
 void putCell(Screen& screen, unsigned char code);
+// Drops the rows that scrolled off: every view has caught up with them.
+void forgetScrolledRows(Screen& screen);
 // Places the cursor, clamped to the screen.
 void placeCursor(Screen& screen, int row, int column);
 // The row as text, trailing blanks kept (80 characters, code page 437).

@@ -4,15 +4,21 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <vector>
 
 #include "console/cp437.h"
 
 // The whole scrolling region back, and the terminal cleared.
 constexpr const char* kResetRegion = "\x1b[r";
 constexpr const char* kClear = "\x1b[H\x1b[2J";
+constexpr const char* kEraseLine = "\x1b[2K";
+constexpr const char* kEraseBelow = "\x1b[J";
+constexpr const char* kHideCursor = "\x1b[?25l";
+constexpr const char* kShowCursor = "\x1b[?25h";
 
 static void flushOut(Terminal& terminal) {
   size_t done = 0;
@@ -36,6 +42,11 @@ static void moveTo(Terminal& terminal, int row, int column) {
 static void putShown(Terminal& terminal, unsigned char code) {
   if (terminal.utf8) terminal.out += cp437ToUtf8(code);
   else terminal.out += cp437ToAscii(code);
+}
+
+static void hideCursor(Terminal& terminal) {
+  terminal.out += kHideCursor;
+  terminal.cursorShown = false;
 }
 
 static bool sizeOf(const Terminal& terminal, int& rows, int& columns) {
@@ -68,46 +79,67 @@ void enterTerminal(Terminal& terminal, int inputFd, int outputFd, const Screen& 
   if (!isatty(outputFd)) return;
   terminal.active = true;
   terminal.utf8 = localeIsUtf8();
-  terminal.needsFullDraw = true;
-  terminal.out += "\x1b[?25l";
-  terminal.cursorShown = false;
+  hideCursor(terminal);
   resizeTerminal(terminal, screen);  // draws the model, or says at once that the terminal is too small
 }
 
-// Follows the model's scrolling of rows 1 to 24 with the terminal's own.
-static void followScrolls(Terminal& terminal, const Screen& screen) {
-  unsigned long count = screen.scrollCount - terminal.shownScrolls;
-  terminal.shownScrolls = screen.scrollCount;
-  if (count == 0) return;
-  int lines = count >= static_cast<unsigned long>(kViewRows) ? kViewRows : static_cast<int>(count);
-  terminal.out += "\x1b[1;" + std::to_string(kViewRows) + "r";
-  moveTo(terminal, kViewRows, 1);
-  terminal.out.append(static_cast<size_t>(lines), '\n');
-  terminal.out += kResetRegion;
-  for (int r = 0; r < kViewRows; ++r) {
-    if (r + lines < kViewRows) terminal.shown.cells[r] = terminal.shown.cells[r + lines];
-    else terminal.shown.cells[r].fill(kBlank);
-  }
+// Makes row r (0-based) of the terminal show `want`, writing only the cells
+// from the first to the last that differ.
+static void drawRow(Terminal& terminal, int r, const ScreenRow& want) {
+  ScreenRow& have = terminal.shown[r];
+  int first = 0, last = kScreenColumns - 1;
+  while (first < kScreenColumns && want[first] == have[first]) ++first;
+  if (first == kScreenColumns) return;
+  while (want[last] == have[last]) --last;
+  moveTo(terminal, r + 1, first + 1);
+  for (int c = first; c <= last; ++c) putShown(terminal, want[c]);
+  have = want;
 }
 
-static void drawChangedCells(Terminal& terminal, const Screen& screen) {
-  for (int r = 0; r < kScreenRows; ++r) {
-    const auto& want = screen.cells[r];
-    auto& have = terminal.shown.cells[r];
-    int first = 0, last = kScreenColumns - 1;
-    while (first < kScreenColumns && want[first] == have[first]) ++first;
-    if (first == kScreenColumns) continue;
-    while (want[last] == have[last]) --last;
-    moveTo(terminal, r + 1, first + 1);
-    for (int c = first; c <= last; ++c) putShown(terminal, want[c]);
-    have = want;
+static void forgetShownRows(Terminal& terminal) {
+  for (ScreenRow& row : terminal.shown) row.fill(kBlank);
+}
+
+// Blanks the model's rows, and the rows below them on a taller terminal,
+// line by line: clearing the whole screen would copy it into the
+// scrollback of some terminals.
+static void blankTerminal(Terminal& terminal) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    moveTo(terminal, row, 1);
+    terminal.out += kEraseLine;
   }
+  if (terminal.rows > kScreenRows) {
+    moveTo(terminal, kScreenRows + 1, 1);
+    terminal.out += kEraseBelow;
+  }
+  forgetShownRows(terminal);
+}
+
+// Follows the model's scrolling with the terminal's own, row by row: each
+// row that left the model is put on the terminal's top row, if it is not
+// already there, before a line feed at the bottom of rows 1 to 25 scrolls it
+// off into the scrollback. Row 25 scrolls with them for the moment; drawing
+// the changed rows afterwards puts it back.
+static void followScrolls(Terminal& terminal, const Screen& screen) {
+  unsigned long firstKept = screen.scrollCount - screen.scrolledOff.size();
+  unsigned long from = std::max(terminal.shownScrolls, firstKept);
+  terminal.shownScrolls = screen.scrollCount;
+  if (from == screen.scrollCount) return;
+  terminal.out += "\x1b[1;" + std::to_string(kScreenRows) + "r";
+  for (unsigned long scroll = from; scroll < screen.scrollCount; ++scroll) {
+    drawRow(terminal, 0, screen.scrolledOff[scroll - firstKept]);
+    moveTo(terminal, kScreenRows, 1);
+    terminal.out += '\n';
+    std::move(terminal.shown.begin() + 1, terminal.shown.end(), terminal.shown.begin());
+    terminal.shown[kScreenRows - 1].fill(kBlank);
+  }
+  terminal.out += kResetRegion;
 }
 
 static void placeTerminalCursor(Terminal& terminal, const Screen& screen) {
   moveTo(terminal, screen.row, screen.column > kScreenColumns ? kScreenColumns : screen.column);
   if (screen.cursorVisible != terminal.cursorShown) {
-    terminal.out += screen.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    terminal.out += screen.cursorVisible ? kShowCursor : kHideCursor;
     terminal.cursorShown = screen.cursorVisible;
   }
 }
@@ -115,15 +147,18 @@ static void placeTerminalCursor(Terminal& terminal, const Screen& screen) {
 void drawScreen(Terminal& terminal, const Screen& screen) {
   if (!terminal.active) return;
   if (!terminal.tooSmall) {
-    if (terminal.needsFullDraw || terminal.shownClears != screen.clearCount) {
+    if (terminal.shownClears != screen.clearCount) {
       terminal.out += std::string(kResetRegion) + kClear;
-      terminal.shown = Screen{};
-      terminal.shownScrolls = screen.scrollCount;
+      forgetShownRows(terminal);
       terminal.shownClears = screen.clearCount;
+      terminal.needsFullDraw = false;
+    } else if (terminal.needsFullDraw) {
+      terminal.out += kResetRegion;
+      blankTerminal(terminal);
       terminal.needsFullDraw = false;
     }
     followScrolls(terminal, screen);
-    drawChangedCells(terminal, screen);
+    for (int r = 0; r < kScreenRows; ++r) drawRow(terminal, r, screen.cells[r]);
     placeTerminalCursor(terminal, screen);
   }
   if (terminal.bellPending) terminal.out += '\a';
@@ -131,34 +166,112 @@ void drawScreen(Terminal& terminal, const Screen& screen) {
   flushOut(terminal);
 }
 
+// Appends `text` to `lines`, broken between words so that no line is wider
+// than `width` (a word wider than that is cut).
+static void wrapInto(std::vector<std::string>& lines, const std::string& text, int width) {
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at).substr(0, static_cast<size_t>(width));
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > static_cast<size_t>(width)) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+}
+
+// What the terminal shows while it is too small: what is wrong, what to do,
+// and, when its keys are read, that they are thrown away meanwhile.
+static std::vector<std::string> tooSmallNotice(const Terminal& terminal) {
+  std::vector<std::string> lines;
+  int width = std::max(terminal.columns, 1);
+  wrapInto(lines, "ZYTAXA needs a terminal of 80 x 25; this one is " + std::to_string(terminal.columns) + " x " +
+                      std::to_string(terminal.rows) + ".", width);
+  wrapInto(lines, "Make the window at least 80 x 25 to go on, or press Ctrl+C to stop.", width);
+  if (terminal.rawInput) {
+    wrapInto(lines, "Until then every key is thrown away: nobody could see what it would answer.", width);
+    int count = terminal.keysThrownAway;
+    if (count > 0) {
+      wrapInto(lines, std::to_string(count) + (count == 1 ? " key" : " keys") + " thrown away.", width);
+    }
+  }
+  if (lines.size() > static_cast<size_t>(std::max(terminal.rows, 1))) lines.resize(std::max(terminal.rows, 1));
+  return lines;
+}
+
+static void showNotice(Terminal& terminal) {
+  std::vector<std::string> lines = tooSmallNotice(terminal);
+  terminal.out += kResetRegion;
+  hideCursor(terminal);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    moveTo(terminal, static_cast<int>(i) + 1, 1);
+    terminal.out += lines[i] + "\x1b[K";
+  }
+  if (lines.size() < static_cast<size_t>(terminal.rows)) {
+    moveTo(terminal, static_cast<int>(lines.size()) + 1, 1);
+    terminal.out += kEraseBelow;
+  }
+  terminal.noticeRows = static_cast<int>(lines.size());
+  flushOut(terminal);
+}
+
 void resizeTerminal(Terminal& terminal, const Screen& screen) {
   if (!terminal.active) return;
   terminal.needsFullDraw = true;
   int rows = 0, columns = 0;
-  if (!sizeOf(terminal, rows, columns)) {
-    drawScreen(terminal, screen);
-    return;
+  bool small = false;
+  if (sizeOf(terminal, rows, columns)) {
+    terminal.rows = rows;
+    terminal.columns = columns;
+    small = rows < kScreenRows || columns < kScreenColumns;
   }
-  bool small = rows < kScreenRows || columns < kScreenColumns;
   if (small) {
-    std::string notice = "ZYTAXA needs a terminal of 80 x 25; this one is " + std::to_string(columns) +
-                         " x " + std::to_string(rows) + ".";
-    if (notice.size() > static_cast<size_t>(columns)) notice.resize(static_cast<size_t>(columns));
-    terminal.out += std::string(kResetRegion) + kClear + notice;
+    if (!terminal.tooSmall) terminal.keysThrownAway = 0;
     terminal.tooSmall = true;
-    flushOut(terminal);
+    showNotice(terminal);
     return;
   }
   terminal.tooSmall = false;
   drawScreen(terminal, screen);
 }
 
+void noteKeyThrownAway(Terminal& terminal) {
+  if (!terminal.active || !terminal.tooSmall) return;
+  ++terminal.keysThrownAway;
+  showNotice(terminal);
+}
+
 void resumeTerminal(Terminal& terminal, const Screen& screen) {
   if (terminal.rawInput) tcsetattr(terminal.inputFd, TCSANOW, &terminal.raw);
   if (!terminal.active) return;
-  terminal.out += "\x1b[?25l";
-  terminal.cursorShown = false;
+  hideCursor(terminal);
   resizeTerminal(terminal, screen);
+}
+
+static bool rowIsBlank(const ScreenRow& row) {
+  return std::all_of(row.begin(), row.end(), [](unsigned char c) { return c == kBlank; });
+}
+
+// The cursor to the start of the first row below everything the program
+// showed, row 25 included, and below the cursor's own line; below row 25 on a
+// terminal of 25 rows, the terminal scrolls by one.
+static void leaveCursorBelow(Terminal& terminal, const Screen& screen) {
+  int lastShown = 0;
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (!rowIsBlank(screen.cells[r])) lastShown = r + 1;
+  }
+  int row = std::max(lastShown + 1, screen.column > 1 ? screen.row + 1 : screen.row);
+  if (row <= kScreenRows) {
+    moveTo(terminal, row, 1);
+  } else {
+    moveTo(terminal, kScreenRows, 1);
+    terminal.out += "\r\n";
+  }
 }
 
 void leaveTerminal(Terminal& terminal, const Screen& screen) {
@@ -166,12 +279,15 @@ void leaveTerminal(Terminal& terminal, const Screen& screen) {
     drawScreen(terminal, screen);
     terminal.out += kResetRegion;
     if (terminal.tooSmall) {
-      terminal.out += kClear;
+      for (int row = 1; row <= terminal.noticeRows; ++row) {
+        moveTo(terminal, row, 1);
+        terminal.out += kEraseLine;
+      }
+      moveTo(terminal, 1, 1);
     } else {
-      moveTo(terminal, screen.row, 1);
-      if (screen.column != 1) terminal.out += "\r\n";  // below the program's last line
+      leaveCursorBelow(terminal, screen);
     }
-    terminal.out += "\x1b[?25h";
+    terminal.out += kShowCursor;
     flushOut(terminal);
     terminal.active = false;
   }

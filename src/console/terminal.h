@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <array>
 #include <string>
 
 #include "console/screen.h"
@@ -16,11 +17,15 @@ struct Terminal {
   struct termios saved {};
   struct termios raw {};
   bool utf8 = true;        // the locale's character set is UTF-8
+  int rows = kScreenRows;  // the terminal's size, as last seen
+  int columns = kScreenColumns;
   bool tooSmall = false;   // smaller than 80 x 25: a notice instead of the model
-  bool needsFullDraw = true;
-  Screen shown;            // what the terminal shows now
+  int keysThrownAway = 0;  // keys typed while the notice stands
+  int noticeRows = 0;      // the rows the notice stands on
+  bool needsFullDraw = true;  // what the terminal shows is not known
+  std::array<ScreenRow, kScreenRows> shown{};  // what the terminal shows now
   unsigned long shownScrolls = 0;
-  unsigned long shownClears = 0;
+  unsigned long shownClears = ~0ul;  // none yet: the first draw clears the terminal
   bool cursorShown = false;
   bool bellPending = false;
   std::string out;         // bytes waiting to be written
@@ -30,11 +35,17 @@ struct Terminal {
 // model's control (cleared, cursor hidden). Each side is decided by itself.
 void enterTerminal(Terminal& terminal, int inputFd, int outputFd, const Screen& screen);
 // Gives the terminal back as it was: modes, cursor, scrolling region; leaves
-// the cursor below the program's last line. Safe to call twice.
+// the cursor at the start of a line of its own below everything the program
+// showed. Safe to call twice.
 void leaveTerminal(Terminal& terminal, const Screen& screen);
-// Draws what changed in the model since the last draw.
+// Draws what changed in the model since the last draw. Every row that
+// scrolled off the model meanwhile scrolls off the terminal too, in order,
+// so that the terminal's scrollback holds the whole dialogue.
 void drawScreen(Terminal& terminal, const Screen& screen);
 // After a stop: raw mode again and the whole model redrawn.
 void resumeTerminal(Terminal& terminal, const Screen& screen);
 // The terminal size changed: redraw, or say that it is too small.
 void resizeTerminal(Terminal& terminal, const Screen& screen);
+// A key typed while the terminal is too small was thrown away: the notice
+// says so.
+void noteKeyThrownAway(Terminal& terminal);

@@ -1,20 +1,33 @@
-// The program in a real terminal: tmux runs it at 80 x 25, and what tmux
-// shows must be the screen model, row for row; afterwards the terminal's
-// modes must be what they were before.
+// The terminal view: first through an emulated terminal on a pseudo-terminal,
+// where every byte the view writes is interpreted; then the program in a real
+// terminal, which tmux runs at 80 x 25: what tmux shows must be the screen
+// model, row for row, its scrollback must hold the whole dialogue, and
+// afterwards the terminal's modes must be what they were before.
 #include <gtest/gtest.h>
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "console/cp437.h"
+#include "console/fatal.h"
+#include "console/keyboard.h"
+#include "console/present.h"
+#include "console/program_end.h"
+#include "console/signals.h"
 #include "state/run_state.h"
 #include "flow/session.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
+#include "support/test_pty.h"
+#include "support/vt_screen.h"
 
 namespace {
 
@@ -80,6 +93,246 @@ bool awaitEnd(Tmux& tmux, const TempDir& dir, const char* key) {
   }
   return false;
 }
+
+// ---- The view through an emulated terminal ----
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The dialogue after the title screen's last clear, as lines without
+// trailing blanks; the bell is no character of a line.
+std::vector<std::string> dialogueLines(std::string transcript) {
+  transcript = transcript.substr(transcript.rfind('\f') + 1);
+  std::erase(transcript, '\a');
+  return splitLines(transcript);
+}
+
+// The emulated screen's lines from the first that holds `start`, with
+// trailing blank lines dropped.
+std::vector<std::string> linesFrom(const std::vector<std::string>& lines, const std::string& start) {
+  size_t first = 0;
+  while (first < lines.size() && lines[first].find(start) == std::string::npos) ++first;
+  std::vector<std::string> from(lines.begin() + static_cast<long>(first), lines.end());
+  while (!from.empty() && from.back().empty()) from.pop_back();
+  return from;
+}
+
+void expectScreenIsModel(const VtScreen& vt, const Console& console) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    std::string model;
+    for (unsigned char c : rowText(console.screen, row)) model += cp437ToUtf8(c);
+    while (!model.empty() && model.back() == ' ') model.pop_back();
+    EXPECT_EQ(vtRow(vt, row - 1), model) << "row " << row;
+  }
+}
+
+// Lines printed in batches, the view drawn after each batch: the scrollback
+// and the screen together hold every line once, in order, however many
+// scrolled by between two draws; the screen is the model's.
+TEST(EmulatedTerminal, EveryLineThatScrollsByReachesTheScrollback) {
+  struct Case { const char* name; std::vector<int> batches; };
+  const Case cases[] = {
+      {"a line at a time", std::vector<int>(40, 1)},
+      {"less than a screen", {10, 12}},
+      {"exactly the view", {24, 24}},
+      {"one more than the view", {25}},
+      {"many screens at once", {3, 300, 2}},
+  };
+  for (const Case& c : cases) {
+    TestPty pty(25, 80);
+    auto console = std::make_unique<Console>();
+    useTestConsole(*console);
+    enterTerminal(console->terminal, -1, pty.terminal, console->screen);
+    int printed = 0;
+    for (int batch : c.batches) {
+      for (int i = 0; i < batch; ++i) printText(*console, "line " + std::to_string(++printed));
+      presentScreen(*console);
+    }
+    leaveTerminal(console->terminal, console->screen);
+    VtScreen vt = makeVtScreen(25, 80);
+    feedVt(vt, takeWritten(pty));
+
+    std::vector<std::string> all = vtAllLines(vt);
+    ASSERT_GE(all.size(), static_cast<size_t>(printed)) << c.name;
+    for (int i = 0; i < printed; ++i) EXPECT_EQ(all[i], "line " + std::to_string(i + 1)) << c.name;
+    for (size_t i = static_cast<size_t>(printed); i < all.size(); ++i) EXPECT_EQ(all[i], "") << c.name;
+    expectScreenIsModel(vt, *console);
+    EXPECT_EQ(vt.notUnderstood, "") << c.name;
+  }
+}
+
+// A whole run with the 434-species list and a 52-test profile, drawn on an
+// emulated terminal: from the title on, its scrollback and screen hold the
+// transcript's lines, and the final screen is the model.
+TEST(EmulatedTerminal, WholeRunScrollbackIsTheTranscript) {
+  TempDir dir;
+  copySessionDatabases(dir.path);
+  std::string keys =
+      decodeKeyNotation(readWholeFile(std::string(ZYTAXA_SOURCE_DIR) + "/tests/sessions/reports_general.keys"));
+  TestPty pty(25, 80);
+  auto run = std::make_unique<RunState>();
+  useTestConsole(run->console, keys);
+  run->dataDirectory = dir.path;
+  enterTerminal(run->console.terminal, -1, pty.terminal, run->console.screen);
+  EXPECT_EQ(runToEnd(*run), 0);
+  leaveTerminal(run->console.terminal, run->console.screen);
+  VtScreen vt = makeVtScreen(25, 80);
+  feedVt(vt, takeWritten(pty));
+
+  std::vector<std::string> transcript = dialogueLines(run->console.transcript.text);
+  ASSERT_GT(transcript.size(), 600u);
+  EXPECT_EQ(linesFrom(vtAllLines(vt), "Z Y T A X A"), transcript);
+  expectScreenIsModel(vt, run->console);
+}
+
+// However the program ends, the cursor is left at the start of a row of its
+// own below everything the program showed, row 25 included; the terminal
+// scrolls when that is below row 25.
+TEST(EmulatedTerminal, LeavesTheCursorOnALineOfItsOwn) {
+  struct Case {
+    const char* name;
+    void (*show)(Console&);
+    int cursorRow;          // from 0
+    const char* rowAbove;   // what the row above the cursor shows
+  };
+  const Case cases[] = {
+      {"after a line end", [](Console& c) { printText(c, "END"); }, 1, "END"},
+      {"in the middle of a line", [](Console& c) { printText(c, "Hit any key", PrintEnding::noEnd); }, 1,
+       "Hit any key"},
+      {"a full view", [](Console& c) { for (int i = 1; i <= 30; ++i) printText(c, "line " + std::to_string(i)); },
+       23, "line 30"},
+      {"the bottom row in use", [](Console& c) {
+         moveCursor(c, 25, 1);
+         printText(c, "Hit any key to continue ...*Break*", PrintEnding::noEnd);
+       }, 24, "Hit any key to continue ...*Break*"},
+      {"the bottom row below the cursor", [](Console& c) {
+         moveCursor(c, 25, 1);
+         printText(c, "NOTE", PrintEnding::noEnd);
+         moveCursor(c, 3, 1);
+       }, 24, "NOTE"},
+  };
+  for (const Case& c : cases) {
+    TestPty pty(25, 80);
+    auto console = std::make_unique<Console>();
+    useTestConsole(*console);
+    enterTerminal(console->terminal, -1, pty.terminal, console->screen);
+    c.show(*console);
+    presentScreen(*console);
+    leaveTerminal(console->terminal, console->screen);
+    VtScreen vt = makeVtScreen(25, 80);
+    feedVt(vt, takeWritten(pty));
+    EXPECT_EQ(vt.row, c.cursorRow) << c.name;
+    EXPECT_EQ(vt.column, 0) << c.name;
+    EXPECT_TRUE(vt.cursorVisible) << c.name;
+    for (int r = vt.row; r < vt.rows; ++r) EXPECT_EQ(vtRow(vt, r), "") << c.name << ", row " << r;
+    EXPECT_EQ(vtRow(vt, vt.row - 1), c.rowAbove) << c.name;
+  }
+}
+
+// Keys typed at a terminal that is too small are thrown away, and the notice
+// says what to do and how many went; grown again, the terminal shows the
+// model, and a key typed then is taken.
+TEST(EmulatedTerminal, TooSmallThrowsKeysAwayAndSaysSo) {
+  TestPty pty(24, 80);
+  struct termios before {};
+  tcgetattr(pty.terminal, &before);
+  auto console = std::make_unique<Console>();
+  useTestConsole(*console);
+  console->keyboard.fd = pty.terminal;
+  console->keyboard.interactive = true;
+  printText(*console, "*WOULD YOU LIKE A LIST OF 434 SPECIES IN DATA BASE*? ", PrintEnding::noEnd);
+  enterTerminal(console->terminal, pty.terminal, pty.terminal, console->screen);
+  VtScreen vt = makeVtScreen(24, 80);
+  feedVt(vt, takeWritten(pty));
+  EXPECT_EQ(vtRow(vt, 0), "ZYTAXA needs a terminal of 80 x 25; this one is 80 x 24.");
+  EXPECT_EQ(vtRow(vt, 1), "Make the window at least 80 x 25 to go on, or press Ctrl+C to stop.");
+  EXPECT_EQ(vtRow(vt, 2), "Until then every key is thrown away: nobody could see what it would answer.");
+  EXPECT_EQ(vtRow(vt, 3), "");
+
+  typeKeys(pty, " ");
+  EXPECT_EQ(pollKey(*console), "");
+  typeKeys(pty, "y\x10");  // Ctrl+P too: the printer echo stays as it was
+  EXPECT_EQ(pollKey(*console), "");
+  EXPECT_FALSE(console->printerEcho);
+  feedVt(vt, takeWritten(pty));
+  EXPECT_EQ(vtRow(vt, 3), "3 keys thrown away.");
+
+  resizePty(pty, 25, 80);
+  resizeVt(vt, 25, 80);
+  signalFlags.resize = 1;
+  examineKeyboard(*console);
+  feedVt(vt, takeWritten(pty));
+  expectScreenIsModel(vt, *console);
+  typeKeys(pty, "y");
+  EXPECT_EQ(pollKey(*console), "y");
+
+  // Keys typed ahead while the dialogue could be seen are not answered once
+  // it cannot be seen any more.
+  typeKeys(pty, "n");
+  examineKeyboard(*console);
+  resizePty(pty, 24, 80);
+  resizeVt(vt, 24, 80);
+  signalFlags.resize = 1;
+  examineKeyboard(*console);
+  EXPECT_EQ(pollKey(*console), "");
+  feedVt(vt, takeWritten(pty));
+  EXPECT_EQ(vtRow(vt, 3), "1 key thrown away.");
+
+  leaveTerminal(console->terminal, console->screen);
+  struct termios after {};
+  tcgetattr(pty.terminal, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_TRUE(console->transcript.text.ends_with("DATA BASE*? "));
+}
+
+// Ctrl+C at a terminal too small to show the dialogue stops the program at
+// once, as Ctrl+Break does, without a key wait nobody could see; the
+// terminal is given back blank.
+TEST(EmulatedTerminal, CtrlCWhileTooSmallStopsAtOnce) {
+  TestPty pty(24, 80);
+  auto console = std::make_unique<Console>();
+  useTestConsole(*console);
+  console->keyboard.fd = pty.terminal;
+  console->keyboard.interactive = true;
+  printText(*console, "*DO YOU WANT HARDCOPY FOR THIS SESSION*?", PrintEnding::noEnd);
+  enterTerminal(console->terminal, pty.terminal, pty.terminal, console->screen);
+  typeKeys(pty, "\x03");
+  alarm(20);  // a key wait would hold the test for good
+  ProgramEnd end = endOf(*console, [&] { (void)nextKey(*console); });
+  alarm(0);
+  EXPECT_EQ(end.status, kExitNormal);
+  EXPECT_TRUE(console->transcript.text.ends_with("SESSION*?*Break*\n")) << console->transcript.text;
+  leaveTerminal(console->terminal, console->screen);
+  VtScreen vt = makeVtScreen(24, 80);
+  feedVt(vt, takeWritten(pty));
+  for (int r = 0; r < vt.rows; ++r) EXPECT_EQ(vtRow(vt, r), "") << "row " << r;
+  EXPECT_TRUE(vt.cursorVisible);
+}
+
+// A key script is read as it is, whatever the size of the terminal that
+// shows the run, and the notice does not say that keys are thrown away.
+TEST(EmulatedTerminal, TooSmallLeavesAKeyScriptAlone) {
+  TestPty pty(24, 80);
+  auto console = std::make_unique<Console>();
+  useTestConsole(*console, "y");
+  enterTerminal(console->terminal, -1, pty.terminal, console->screen);
+  EXPECT_EQ(pollKey(*console), "y");
+  VtScreen vt = makeVtScreen(24, 80);
+  feedVt(vt, takeWritten(pty));
+  EXPECT_EQ(vtRow(vt, 1), "Make the window at least 80 x 25 to go on, or press Ctrl+C to stop.");
+  EXPECT_EQ(vtRow(vt, 2), "");
+  leaveTerminal(console->terminal, console->screen);
+}
+
+// ---- The program in a real terminal ----
 
 TEST(RealTerminal, ShowsTheModelAndGivesTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";

@@ -7,18 +7,18 @@ namespace {
 // follow, five items each: the species-name, test-name and percent-positive
 // files, the number of species and the number of tests.
 constexpr std::string_view kLines[] = {
-    "\"     ZYTAXA is user-supported software, free to try and use.",
-    "\"            Upkeep gifts are welcome if it serves your lab.",
+    "\"     ZYTAXA identifies a yeast isolate to species level.",
+    "\"            Its bundled data are not validated for diagnosis.",
     "\"",
     "\"         === Developers of ZYTAXA (DOZ) ===",
-    "\"               ZYTAXA Maintainers' Board (ZMB)",
-    "\"                      c/o the ZYTAXA project",
-    "\"                   (contact: see the README)",
+    "\"               Manual: README.md and zytaxa --help",
+    "\"                      Databases: data/README.md",
+    "\"                   For a terminal of 80 x 25 or more",
     "\"",
-    "\"       You may copy this program and share it freely, provided",
-    "\"  that no fee is charged for it, that this notice is kept with",
-    "\"  every copy, and that nothing in the program or its files is",
-    "\"  changed. Altered copies may not be passed on under its name.",
+    "\"       A laboratory may put its own databases in place of",
+    "\"  the bundled ones; the program reads them, never writes them.",
+    "\"  On a terminal, which has no PrtSc or Break key, type",
+    "\"  Ctrl+P for Ctrl+PrtSc (printer echo), Ctrl+C for Ctrl+Break.",
     "ZYAORG.dat,ZYATES.dat,ZYAIDAT.dat,28,28",
     "ZYBORG.dat,ZYBTES.dat,ZYBIDAT.dat,434,52",
 };

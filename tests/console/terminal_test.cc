@@ -433,7 +433,7 @@ TEST(RealTerminal, AsciiStandInsOutsideUtf8) {
   std::string pane = tmux.pane();
   EXPECT_EQ(pane.substr(0, pane.find('\n')), std::string(19, ' ') + std::string(15, '=') + " D O Z " + std::string(15, '='));
   EXPECT_NE(pane.find("      +" + std::string(62, '-') + "+\n"), std::string::npos) << pane;
-  EXPECT_NE(pane.find("      |     ZYTAXA is user-supported software"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("      |     ZYTAXA identifies a yeast isolate"), std::string::npos) << pane;
 }
 
 }  // namespace

@@ -259,9 +259,8 @@ TEST(BuiltInItems, NoticeLinesFitTheBox) {
   EXPECT_TRUE(lines[7].empty());
   EXPECT_EQ(lines[11].size(), 62u);
   EXPECT_EQ(lines[3].substr(9), "=== Developers of ZYTAXA (DOZ) ===");
-  EXPECT_EQ(lines[4].substr(15), "ZYTAXA Maintainers' Board (ZMB)");
-  EXPECT_EQ(lines[5].substr(22), "c/o the ZYTAXA project");
-  EXPECT_EQ(lines[6].substr(19), "(contact: see the README)");
+  // A terminal has neither PrtSc nor Break: the notice names the keys that stand for them.
+  EXPECT_EQ(lines[11].substr(2), "Ctrl+P for Ctrl+PrtSc (printer echo), Ctrl+C for Ctrl+Break.");
 }
 
 }  // namespace

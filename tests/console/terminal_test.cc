@@ -436,4 +436,80 @@ TEST(RealTerminal, AsciiStandInsOutsideUtf8) {
   EXPECT_NE(pane.find("      |     ZYTAXA identifies a yeast isolate"), std::string::npos) << pane;
 }
 
+// A whole run from a key script with the 434-species list and a 52-test
+// profile: from the title on, the terminal's scrollback and screen hold
+// exactly the lines of the transcript of the same keys, and the shell's next
+// line stands on a line of its own right below them.
+TEST(RealTerminal, ScrollbackHoldsTheWholeDialogue) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  copySessionDatabases(dir.path);
+  std::string keys =
+      decodeKeyNotation(readWholeFile(std::string(ZYTAXA_SOURCE_DIR) + "/tests/sessions/reports_general.keys"));
+  dir.write("keys", keys);
+  ProgramResult script = runProgram(dir.path, {}, keys);
+  ASSERT_EQ(script.status, 0) << script.errors;
+  std::vector<std::string> expected = dialogueLines(maskClock(script.transcript));
+  expected.push_back("NEXT>");
+
+  Tmux tmux;
+  dir.write("script.sh", "cd " + dir.path + " && " + ZYTAXA_PROGRAM + " < keys; printf 'NEXT>'; echo > after; sleep 60");
+  tmux.run("start-server \\; set-option -g history-limit 5000 \\; new-session -d -x 80 -y 25 -s z 'sh " +
+           dir.file("script.sh") + "'");
+  ASSERT_TRUE(awaitEnd(tmux, dir, nullptr)) << tmux.pane();
+  ASSERT_TRUE(tmux.waitFor("NEXT>")) << tmux.pane();
+  std::vector<std::string> shown = splitLines(maskClock(tmux.run("capture-pane -p -S - -t z")));
+  EXPECT_EQ(linesFrom(shown, "Z Y T A X A"), expected);
+}
+
+// At 80 x 24 the program says what to do; keys typed meanwhile are thrown
+// away, not answered unseen; Ctrl+C stops it at once and gives the terminal
+// back.
+TEST(RealTerminal, TooSmallTerminal) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  Tmux tmux;
+  dir.write("script.sh", "cd " + dir.path + " && stty -a > before && " + ZYTAXA_PROGRAM + " --data-dir " +
+                             dir.path + "; echo $? > status; stty -a > after; sleep 60");
+  tmux.run("new-session -d -x 80 -y 24 -s z 'sh " + dir.file("script.sh") + "'");
+  ASSERT_TRUE(tmux.waitFor("ZYTAXA needs a terminal of 80 x 25; this one is 80 x 24.\n"
+                           "Make the window at least 80 x 25 to go on, or press Ctrl+C to stop.\n"))
+      << tmux.pane();
+  tmux.run("send-keys -t z x x x");
+  ASSERT_TRUE(tmux.waitFor("3 keys thrown away.")) << tmux.pane();
+
+  // The keys did not answer the title screen: grown, it still waits.
+  tmux.run("resize-window -t z -x 80 -y 25");
+  ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(tmux.pane().find("*DO YOU WANT HARDCOPY"), std::string::npos) << tmux.pane();
+
+  tmux.run("resize-window -t z -x 80 -y 24");
+  ASSERT_TRUE(tmux.waitFor("or press Ctrl+C to stop.")) << tmux.pane();
+  tmux.run("send-keys -t z C-c");
+  ASSERT_TRUE(awaitEnd(tmux, dir, nullptr)) << tmux.pane();
+  EXPECT_EQ(readWholeFile(dir.file("status")), "0\n");
+  EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before")));
+  EXPECT_EQ(tmux.pane().find("Ctrl+C"), std::string::npos) << tmux.pane();
+}
+
+// Ctrl+C on the title screen: the shell's next line stands on a line of its
+// own below the title screen's bottom row, which keeps "*Break*".
+TEST(RealTerminal, NextShellLineAfterCtrlCOnTheTitleScreen) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  Tmux tmux;
+  dir.write("script.sh", "cd " + dir.path + " && " + ZYTAXA_PROGRAM + " --data-dir " + dir.path +
+                             "; printf 'NEXT>'; echo > after; sleep 60");
+  tmux.run("new-session -d -x 80 -y 25 -s z 'sh " + dir.file("script.sh") + "'");
+  ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
+  tmux.run("send-keys -t z C-c");
+  ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.pane();
+  ASSERT_TRUE(awaitEnd(tmux, dir, "q")) << tmux.pane();
+  std::vector<std::string> rows = splitLines(tmux.pane());
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[23], "Hit any key to continue ...*Break*");
+  EXPECT_EQ(rows[24], "NEXT>");
+}
+
 }  // namespace

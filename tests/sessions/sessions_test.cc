@@ -69,6 +69,28 @@ TEST_P(Session, TranscriptMatches) {
   EXPECT_EQ(transcript, readWholeFile(base.string() + ".expected"));
 }
 
+// The README's example key script answers every question in step and runs a
+// whole identification to the end of the run.
+TEST(ReadmeExample, KeyScriptRunsAWholeIdentification) {
+  std::string readme = readWholeFile(std::string(ZYTAXA_SOURCE_DIR) + "/README.md");
+  const std::string start = "    printf '", end = "' > keys.txt";
+  size_t from = readme.find(start);
+  ASSERT_NE(from, std::string::npos);
+  from += start.size();
+  size_t to = readme.find(end, from);
+  ASSERT_NE(to, std::string::npos);
+  std::string keys = readme.substr(from, to - from);
+  for (size_t at; (at = keys.find("\\n")) != std::string::npos;) keys.replace(at, 2, "\n");
+
+  TempDir work;
+  copySessionDatabases(work.path);
+  ProgramResult result = runProgram(work.path, {}, keys);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.transcript.find("*PLEASE ENTER"), std::string::npos) << result.transcript;
+  EXPECT_NE(result.transcript.find("*COMPUTER ANALYSIS COMPLETED FOR STRAIN # CL-8"), std::string::npos);
+  EXPECT_NE(result.transcript.find("PERFORMED ON"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripted, Session, testing::ValuesIn(sessionNames()),
                          [](const testing::TestParamInfo<std::string>& caseInfo) {
                            std::string id = caseInfo.param;

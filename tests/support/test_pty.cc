@@ -39,20 +39,27 @@ void resizePty(TestPty& pty, int rows, int columns) {
   ioctl(pty.master, TIOCSWINSZ, &size);
 }
 
+// A mark written to the terminal side after what the code wrote: once it
+// has come through, so has everything before it. The view never writes
+// colours, so this colour sequence cannot be mistaken for its output.
+static const std::string kMark = "\x1b[7;91;92;93m";
+
 std::string takeWritten(TestPty& pty) {
-  size_t seen = static_cast<size_t>(-1);
-  for (;;) {
+  ssize_t ignored = write(pty.terminal, kMark.data(), kMark.size());
+  (void)ignored;
+  for (int i = 0; i < 1000; ++i) {
     {
       std::lock_guard<std::mutex> guard(pty.lock);
-      if (pty.written.size() == seen) {
-        std::string taken;
-        taken.swap(pty.written);
+      size_t at = pty.written.find(kMark);
+      if (at != std::string::npos) {
+        std::string taken = pty.written.substr(0, at);
+        pty.written.erase(0, at + kMark.size());
         return taken;
       }
-      seen = pty.written.size();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  throw std::runtime_error("nothing came through the pseudo-terminal");
 }
 
 void typeKeys(TestPty& pty, std::string_view bytes) {

@@ -23,8 +23,7 @@ struct TestPty {
 
 // A new window size, as a terminal's window is resized.
 void resizePty(TestPty& pty, int rows, int columns);
-// What was written to the terminal since the last call, once nothing more
-// has come for a moment.
+// What was written to the terminal side since the last call.
 std::string takeWritten(TestPty& pty);
 // Types bytes as keys, and waits until the terminal side can read them.
 void typeKeys(TestPty& pty, std::string_view bytes);

@@ -16,6 +16,7 @@
 constexpr const char* kResetRegion = "\x1b[r";
 constexpr const char* kClear = "\x1b[H\x1b[2J";
 constexpr const char* kEraseLine = "\x1b[2K";
+constexpr const char* kEraseToLineEnd = "\x1b[K";
 constexpr const char* kEraseBelow = "\x1b[J";
 constexpr const char* kHideCursor = "\x1b[?25l";
 constexpr const char* kShowCursor = "\x1b[?25h";
@@ -210,7 +211,7 @@ static void showNotice(Terminal& terminal) {
   hideCursor(terminal);
   for (size_t i = 0; i < lines.size(); ++i) {
     moveTo(terminal, static_cast<int>(i) + 1, 1);
-    terminal.out += lines[i] + "\x1b[K";
+    terminal.out += lines[i] + kEraseToLineEnd;
   }
   if (lines.size() < static_cast<size_t>(terminal.rows)) {
     moveTo(terminal, static_cast<int>(lines.size()) + 1, 1);

@@ -1,0 +1,27 @@
+// Fuzzing the CSV reader: any bytes read to their end without a crash, a
+// leak, a row over the size limit, or any exception.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "commands/csv_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::stringbuf input(std::string(reinterpret_cast<const char*>(data), size));
+  CsvReader reader = openCsv(input);
+  CsvRow row;
+  int previous = 0;
+  while (readCsvRow(reader, row)) {
+    std::size_t bytes = 0;
+    for (const std::string& cell : row.cells) bytes += cell.size();
+    // Every row advances, holds at least one cell, and stays within the limit.
+    if (row.row != previous + 1 || row.cells.empty() || bytes > kMaxCsvRowBytes) std::abort();
+    if (!row.fault.empty() && (row.faultColumn < 1 || row.faultColumn > static_cast<int>(row.cells.size())))
+      std::abort();
+    previous = row.row;
+  }
+  if (reader.delimiter != ',' && reader.delimiter != ';' && reader.delimiter != '\t') std::abort();
+  return 0;
+}

@@ -1,0 +1,45 @@
+#include "commands/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include "commands/identify.h"
+
+namespace {
+
+constexpr int kExitCommandLine = 2;
+
+// Each command adds its subcommand to the application and, when it is the
+// one named, sets the function that runs it.
+using CommandSetUp = void (*)(CLI::App& app, std::function<int()>& command);
+const CommandSetUp kCommands[] = {addIdentifyCommand};
+
+void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
+  app.add_option("--data-dir", dialogue.dataDir, "read the databases from DIR (default: the current directory when it holds them, else the installed databases)")
+      ->option_text("DIR");
+  app.add_option_function<std::string>(
+         "--printer", [&dialogue](const std::string& target) { dialogue.printer = target; },
+         "where hardcopy goes: a file or device path, '|COMMAND' for a print command, or 'none' "
+         "(default: ZYTAXA.PRN; the environment variable ZYTAXA_PRINTER sets it too)")
+      ->option_text("TARGET");
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char** argv) {
+  CommandLine line;
+  CLI::App app("Identifies a yeast isolate to species level from its test results. With no command, "
+               "the dialogue runs at the terminal.",
+               "zytaxa");
+  app.set_version_flag("-V,--version", "zytaxa " ZYTAXA_VERSION, "show the version and exit");
+  app.set_help_flag("-h,--help", "show this help and exit");
+  app.require_subcommand(0, 1);
+  addDialogueOptions(app, line.dialogue);
+  for (CommandSetUp setUp : kCommands) setUp(app, line.command);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    int status = app.exit(error);
+    line.exitStatus = status == 0 ? 0 : kExitCommandLine;
+  }
+  return line;
+}

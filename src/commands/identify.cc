@@ -1,0 +1,198 @@
+#include "commands/identify.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "commands/identify_batch.h"
+#include "database/data_error.h"
+#include "database/matrix.h"
+
+namespace {
+
+constexpr int kClinical = 1;
+constexpr int kGeneral = 2;
+const char* const kDatabaseNames[] = {"", "clinical", "general"};
+
+bool exists(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0;
+}
+
+// The matrix's files: --matrix DIR with one set takes that set; with both,
+// or the catalogue's database, --db chooses.
+MatrixFiles matrixFiles(const IdentifyArguments& arguments) {
+  if (arguments.matrixDir.empty()) return catalogueFiles(arguments.databaseType, arguments.dataDir);
+  int type = arguments.databaseType;
+  if (!arguments.databaseNamed && !exists(catalogueFiles(kClinical, arguments.matrixDir).speciesFile) &&
+      exists(catalogueFiles(kGeneral, arguments.matrixDir).speciesFile))
+    type = kGeneral;
+  return catalogueFiles(type, arguments.matrixDir);
+}
+
+// Every percentage must lie within 0 to 100; the scoring takes that as given.
+bool percentagesUsable(const Matrix& matrix, const MatrixFiles& files, std::ostream& errors) {
+  const Database& database = matrix.database;
+  for (int i = 1; i <= database.speciesCount; ++i) {
+    for (int j = 1; j <= database.testCount; ++j) {
+      int p = database.percentPositive[i][j];
+      if (p >= 0 && p <= 100) continue;
+      errors << "zytaxa: " << files.percentFile << ": species " << i << " (" << matrix.speciesNames[i]
+             << "), test " << j << " (" << database.testNames[j] << "): " << p << " is not a percentage from 0 to 100\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string databaseLabel(const IdentifyArguments& arguments) {
+  return arguments.matrixDir.empty() ? kDatabaseNames[arguments.databaseType] : arguments.matrixDir;
+}
+
+int finish(std::ostream& out, std::ostream& errors, int status) {
+  out.flush();
+  if (!out) {
+    errors << "zytaxa: the output could not be written\n";
+    return kIdentifyRowsRejected;
+  }
+  return status;
+}
+
+int identifyOne(const IdentifyArguments& arguments, const ReportSource& source, std::ostream& out,
+                std::ostream& errors) {
+  const Database& database = source.matrix->database;
+  Results results;
+  InputFault fault;
+  bool taken = arguments.haveResults ? resultsFromLine(database, arguments.results, results, fault)
+                                     : resultsFromList(database, arguments.tests, results, fault);
+  if (!taken) {
+    errors << "zytaxa: " << (arguments.haveResults ? "--results" : "--tests") << ": " << fault.message << "\n";
+    return kIdentifyUnusable;
+  }
+  IdentificationBasis basis = identificationBasis(database);
+  IdentificationScratch scratch;
+  IsolateRecord record;
+  record.identification =
+      identify(basis, results, arguments.strain, IdentificationSettings{arguments.minScore, arguments.nextTests}, scratch);
+  std::string text;
+  appendHeader(text, arguments.format);
+  appendRecord(text, arguments.format, source, record);
+  out << text;
+  return finish(out, errors, kIdentifyAllIdentified);
+}
+
+int identifyTable(const IdentifyArguments& arguments, const ReportSource& source, std::streambuf& standardInput,
+                  std::ostream& out, std::ostream& errors) {
+  const bool fromStandardInput = arguments.input == "-";
+  std::filebuf file;
+  if (!fromStandardInput && file.open(arguments.input, std::ios::in | std::ios::binary) == nullptr) {
+    errors << "zytaxa: cannot read " << arguments.input << "\n";
+    return kIdentifyUnusable;
+  }
+  BatchSetup setup;
+  setup.inputName = fromStandardInput ? "standard input" : arguments.input;
+  CsvReader reader = openCsv(fromStandardInput ? standardInput : file);
+  CsvRow header;
+  if (!readCsvRow(reader, header) || isEmptyRow(header)) {
+    errors << "zytaxa: " << setup.inputName << ", row 1: there is no header row\n";
+    return kIdentifyUnusable;
+  }
+  setup.columnNames = header.cells;
+  InputFault fault;
+  if (!readHeaderRow(source.matrix->database, header, setup.columns, fault)) {
+    errors << "zytaxa: " << placedMessage(setup, 1, fault) << "\n";
+    return kIdentifyUnusable;
+  }
+  IdentificationBasis basis = identificationBasis(source.matrix->database);
+  setup.source = &source;
+  setup.basis = &basis;
+  setup.settings = IdentificationSettings{arguments.minScore, arguments.nextTests};
+  setup.format = arguments.format;
+  setup.threads = arguments.threads > 0 ? arguments.threads : std::max(1u, std::thread::hardware_concurrency());
+
+  std::string head;
+  appendHeader(head, arguments.format);
+  out << head;
+  BatchOutcome outcome = identifyBatch(reader, setup, out);
+  return finish(out, errors, outcome.rejected > 0 ? kIdentifyRowsRejected : kIdentifyAllIdentified);
+}
+
+}  // namespace
+
+int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInput, std::ostream& out,
+                std::ostream& errors) {
+  MatrixFiles files = matrixFiles(arguments);
+  Matrix matrix;
+  try {
+    matrix = readMatrix(files);
+  } catch (const DataError& error) {
+    errors << "zytaxa: " << error.detail << "\n";
+    return kIdentifyUnusable;
+  }
+  if (!percentagesUsable(matrix, files, errors)) return kIdentifyUnusable;
+  ReportSource source{&matrix, databaseLabel(arguments)};
+  if (arguments.haveInput) return identifyTable(arguments, source, standardInput, out, errors);
+  return identifyOne(arguments, source, out, errors);
+}
+
+void addIdentifyCommand(CLI::App& app, std::function<int()>& command) {
+  auto arguments = std::make_shared<IdentifyArguments>();
+  CLI::App* identify = app.add_subcommand(
+      "identify", "Identifies one isolate from its results, or every isolate of a CSV table, without the dialogue.");
+  auto database = std::make_shared<std::string>("clinical");
+  auto format = std::make_shared<std::string>("text");
+  identify->add_option("--db", *database, "the catalogue's database: clinical (the default) or general")
+      ->check(CLI::IsMember({"clinical", "general"}))
+      ->option_text("clinical|general");
+  identify->add_option("--data-dir", arguments->dataDir,
+                       "read the catalogue's databases from DIR (default: the current directory)")
+      ->option_text("DIR");
+  identify->add_option("--matrix", arguments->matrixDir,
+                       "identify on the matrix in DIR instead, in the data-file layout")
+      ->option_text("DIR");
+  CLI::Option* strain = identify->add_option("--strain", arguments->strain, "the isolate's designation")->option_text("ID");
+  CLI::App* isolate = identify->add_option_group("isolate", "the results: exactly one of");
+  isolate->add_option("--results", arguments->results,
+                      "one +, - or 0 per test in test order; blanks are ignored")
+      ->option_text("RESULTS");
+  isolate->add_option("--tests", arguments->tests,
+                      "named tests (full name or first four characters) with their result; the others not done")
+      ->option_text("NAME=R[,NAME=R...]");
+  CLI::Option* input =
+      isolate->add_option("--input", arguments->input, "a CSV table with one isolate a row; - for standard input")
+          ->option_text("FILE|-");
+  isolate->require_option(1);
+  strain->excludes(input);
+  identify->add_option("--format", *format, "text (the default), json (JSON Lines) or csv")
+      ->check(CLI::IsMember({"text", "json", "csv"}))
+      ->option_text("text|json|csv");
+  identify->add_option("--min-score", arguments->minScore, "the lowest score of a candidate, 0.01 to 1 (default 0.01)")
+      ->check(CLI::Range(0.01f, 1.0f))
+      ->option_text("X");
+  identify->add_option("--next", arguments->nextTests, "how many of the most informative tests not done to give (default 5)")
+      ->check(CLI::NonNegativeNumber)
+      ->option_text("N");
+  identify->add_option("--threads", arguments->threads, "threads for a table (default: one per core)")
+      ->check(CLI::Range(1, 1024))
+      ->option_text("N");
+  identify->callback([&command, identify, arguments, database, format] {
+    // `zytaxa --data-dir DIR identify ...` reads the databases from DIR too.
+    CLI::Option* dialogueDataDir = identify->get_parent()->get_option_no_throw("--data-dir");
+    if (arguments->dataDir.empty() && dialogueDataDir != nullptr && dialogueDataDir->count() > 0)
+      arguments->dataDir = dialogueDataDir->as<std::string>();
+    arguments->databaseNamed = identify->count("--db") > 0;
+    arguments->databaseType = *database == "general" ? kGeneral : kClinical;
+    arguments->format = *format == "json" ? ReportFormat::json : *format == "csv" ? ReportFormat::csv : ReportFormat::text;
+    arguments->haveResults = !arguments->results.empty() || identify->get_option_group("isolate")->count("--results") > 0;
+    arguments->haveTests = identify->get_option_group("isolate")->count("--tests") > 0;
+    arguments->haveInput = identify->get_option_group("isolate")->count("--input") > 0;
+    command = [arguments] {
+      std::ios::sync_with_stdio(false);
+      return runIdentify(*arguments, *std::cin.rdbuf(), std::cout, std::cerr);
+    };
+  });
+}

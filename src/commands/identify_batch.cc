@@ -1,0 +1,166 @@
+#include "commands/identify_batch.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Rows handed to a thread at a time, and the slots in flight per thread:
+// enough to keep every thread busy while the first thread reads and writes.
+constexpr std::size_t kRowsPerSlot = 128;
+constexpr int kSlotsPerThread = 4;
+
+enum class SlotState { free, filled, done };
+
+// A run of rows and, once identified, their records as output text.
+struct Slot {
+  std::vector<CsvRow> rows;
+  std::size_t count = 0;
+  std::string output;
+  BatchOutcome outcome;
+  SlotState state = SlotState::free;
+};
+
+// What each identifying thread keeps from row to row.
+struct RowWork {
+  Results results;
+  IdentificationScratch scratch;
+  IsolateRecord record;
+};
+
+void identifyRow(const BatchSetup& setup, const CsvRow& row, RowWork& work, Slot& slot) {
+  IsolateRecord& record = work.record;
+  record.row = row.row;
+  record.error.clear();
+  InputFault fault;
+  const Database& database = setup.source->matrix->database;
+  if (readIsolateRow(database, setup.columns, row, work.results, record.strain, fault)) {
+    record.identification =
+        identify(*setup.basis, work.results, record.strain.value_or(""), setup.settings, work.scratch);
+    ++slot.outcome.identified;
+  } else {
+    record.error = placedMessage(setup, row.row, fault);
+    ++slot.outcome.rejected;
+  }
+  appendRecord(slot.output, setup.format, *setup.source, record);
+}
+
+void identifySlot(const BatchSetup& setup, Slot& slot, RowWork& work) {
+  slot.output.clear();
+  slot.outcome = BatchOutcome();
+  for (std::size_t k = 0; k < slot.count; ++k) identifyRow(setup, slot.rows[k], work, slot);
+}
+
+// Reads up to a slot's worth of rows, skipping empty ones; false when the
+// input has no more.
+bool fillSlot(CsvReader& reader, Slot& slot) {
+  if (slot.rows.size() < kRowsPerSlot) slot.rows.resize(kRowsPerSlot);
+  slot.count = 0;
+  while (slot.count < kRowsPerSlot && readCsvRow(reader, slot.rows[slot.count])) {
+    if (!isEmptyRow(slot.rows[slot.count])) ++slot.count;
+  }
+  return slot.count > 0;
+}
+
+void writeSlot(Slot& slot, std::ostream& out, BatchOutcome& total) {
+  out.write(slot.output.data(), static_cast<std::streamsize>(slot.output.size()));
+  total.identified += slot.outcome.identified;
+  total.rejected += slot.outcome.rejected;
+}
+
+// The threads share a ring of slots. The calling thread reads rows into the
+// next free slot and writes finished slots in order; the other threads take
+// filled slots in order and identify their rows.
+struct Pipeline {
+  const BatchSetup& setup;
+  std::vector<Slot> slots;
+  std::deque<std::size_t> filled;  // slot numbers, in row order
+  bool inputEnded = false;
+  std::mutex mutex;
+  std::condition_variable workReady, slotDone;
+
+  void work() {
+    RowWork rowWork;
+    for (;;) {
+      std::size_t index;
+      {
+        std::unique_lock lock(mutex);
+        workReady.wait(lock, [&] { return !filled.empty() || inputEnded; });
+        if (filled.empty()) return;
+        index = filled.front();
+        filled.pop_front();
+      }
+      identifySlot(setup, slots[index], rowWork);
+      {
+        std::lock_guard lock(mutex);
+        slots[index].state = SlotState::done;
+      }
+      slotDone.notify_all();
+    }
+  }
+
+  void writeWhenDone(Slot& slot, std::ostream& out, BatchOutcome& total) {
+    {
+      std::unique_lock lock(mutex);
+      slotDone.wait(lock, [&] { return slot.state == SlotState::done; });
+    }
+    writeSlot(slot, out, total);
+    slot.state = SlotState::free;
+  }
+};
+
+BatchOutcome identifyOnOneThread(CsvReader& reader, const BatchSetup& setup, std::ostream& out) {
+  BatchOutcome total;
+  Slot slot;
+  RowWork work;
+  while (fillSlot(reader, slot)) {
+    identifySlot(setup, slot, work);
+    writeSlot(slot, out, total);
+  }
+  return total;
+}
+
+}  // namespace
+
+std::string placedMessage(const BatchSetup& setup, int row, const InputFault& fault) {
+  std::string message = setup.inputName + ", row " + std::to_string(row);
+  if (fault.column > 0) {
+    message += ", column " + std::to_string(fault.column);
+    if (fault.column <= static_cast<int>(setup.columnNames.size()))
+      message += " (" + setup.columnNames[static_cast<std::size_t>(fault.column - 1)] + ")";
+  }
+  return message + ": " + fault.message;
+}
+
+BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostream& out) {
+  if (setup.threads <= 1) return identifyOnOneThread(reader, setup, out);
+  Pipeline pipeline{setup, std::vector<Slot>(static_cast<std::size_t>(setup.threads) * kSlotsPerThread), {}};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < setup.threads; ++t) threads.emplace_back([&pipeline] { pipeline.work(); });
+
+  BatchOutcome total;
+  const std::size_t slotCount = pipeline.slots.size();
+  std::size_t next = 0, written = 0;  // sequence numbers of the slots read and written
+  for (;; ++next) {
+    Slot& slot = pipeline.slots[next % slotCount];
+    if (next - written == slotCount) pipeline.writeWhenDone(pipeline.slots[written++ % slotCount], out, total);
+    if (!fillSlot(reader, slot)) break;
+    {
+      std::lock_guard lock(pipeline.mutex);
+      slot.state = SlotState::filled;
+      pipeline.filled.push_back(next % slotCount);
+    }
+    pipeline.workReady.notify_one();
+  }
+  while (written < next) pipeline.writeWhenDone(pipeline.slots[written++ % slotCount], out, total);
+  {
+    std::lock_guard lock(pipeline.mutex);
+    pipeline.inputEnded = true;
+  }
+  pipeline.workReady.notify_all();
+  for (std::thread& thread : threads) thread.join();
+  return total;
+}

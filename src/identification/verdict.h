@@ -1,0 +1,41 @@
+// The verdict on an identification, from its candidates' scores and the fit
+// of the best one.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+enum class Verdict {
+  noIdentification,   // no candidate
+  atypicalProfile,    // the best candidate's distance lies far beyond its own strains'
+  excellent,          // best score at least 0.999
+  veryGood,           // 0.99
+  good,               // 0.90
+  acceptable,         // 0.80
+  lowDiscrimination,  // below 0.80
+};
+
+// Above this standard error of the best candidate's distance the isolate is
+// further from it than almost all of its own strains.
+constexpr double kAtypicalStandardError = 3.0;
+
+// The lowest best score of each verdict by score, compared as 32-bit floats
+// as the candidates' own threshold is.
+constexpr float kExcellentScore = 0.999f;
+constexpr float kVeryGoodScore = 0.99f;
+constexpr float kGoodScore = 0.90f;
+constexpr float kAcceptableScore = 0.80f;
+
+// The sum of scores that the candidates named under low discrimination reach.
+constexpr float kDiscriminatedShare = 0.99f;
+
+// The verdict for the candidates' scores, best first, and the standard error
+// of the best candidate's distance (none where it is not defined).
+Verdict verdictOf(const std::vector<float>& scores, std::optional<double> bestStandardError);
+
+// How it is written: "no identification", "atypical profile", "excellent", ...
+const char* verdictName(Verdict verdict);
+
+// How many of the best candidates together reach a score of 0.99; all of
+// them when they never do.
+int candidatesReachingShare(const std::vector<float>& scores);

@@ -1,0 +1,107 @@
+// zytaxa identify as a laboratory runs it, process start to exit: a batch of
+// 100,000 general-database isolates to JSON Lines on /dev/null, on every core
+// and on one, and a single clinical isolate given with --results.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kBatchIsolates = 100000;
+constexpr int kGeneralTests = 52;
+
+const std::string kDataDir = std::string(ZYTAXA_SOURCE_DIR) + "/data";
+
+// Runs the program with standard output on /dev/null; gives its exit status.
+int runQuietly(const std::vector<std::string>& args) {
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    int null = open("/dev/null", O_RDWR);
+    if (null < 0) _exit(125);
+    dup2(null, 0);
+    dup2(null, 1);
+    close(null);
+    std::vector<std::string> copies = args;
+    std::string program = ZYTAXA_PROGRAM;
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A fixed random sequence, the same on every machine.
+struct Lcg {
+  uint64_t state;
+  uint32_t below(uint32_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(state >> 33) % n;
+  }
+};
+
+// The isolates: every test "+" or "-" at random, or about one in three left
+// empty (not done).
+std::string writeBatch(const TempDir& dir) {
+  const std::string path = dir.file("batch.csv");
+  std::ifstream names(kDataDir + "/ZYBTES.dat");
+  std::ofstream out(path, std::ios::binary);
+  out << "strain";
+  for (std::string name; std::getline(names, name);) {
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (!name.empty()) out << ',' << name;
+  }
+  out << "\r\n";
+  Lcg random{20260101};
+  for (int k = 1; k <= kBatchIsolates; ++k) {
+    out << "B-" << k;
+    for (int j = 0; j < kGeneralTests; ++j) {
+      uint32_t draw = random.below(3);
+      out << ',' << (draw == 0 ? "" : random.below(2) == 0 ? "+" : "-");
+    }
+    out << "\r\n";
+  }
+  return path;
+}
+
+void BM_IdentifyGeneralBatch(benchmark::State& state) {
+  TempDir dir;
+  const std::string batch = writeBatch(dir);
+  const int threads = state.range(0) == 0 ? static_cast<int>(std::thread::hardware_concurrency())
+                                          : static_cast<int>(state.range(0));
+  const std::vector<std::string> args = {"identify",        "--db",     "general",
+                                         "--data-dir",      kDataDir,   "--input",
+                                         batch,             "--format", "json",
+                                         "--threads",       std::to_string(threads)};
+  for (auto _ : state) {
+    if (int status = runQuietly(args); status != 0) state.SkipWithError("zytaxa identify failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kBatchIsolates);
+  state.counters["threads"] = threads;
+}
+// 0: one thread per core.
+BENCHMARK(BM_IdentifyGeneralBatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_IdentifyOneClinical(benchmark::State& state) {
+  const std::vector<std::string> args = {"identify", "--data-dir", kDataDir, "--strain", "C-1",
+                                         "--results", "+-+----+0+-+++++-++-+---0-0-"};
+  for (auto _ : state) {
+    if (int status = runQuietly(args); status != 0) state.SkipWithError("zytaxa identify failed");
+  }
+}
+BENCHMARK(BM_IdentifyOneClinical)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

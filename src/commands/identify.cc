@@ -134,7 +134,7 @@ int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInpu
     return kIdentifyUnusable;
   }
   if (!percentagesUsable(matrix, files, errors)) return kIdentifyUnusable;
-  ReportSource source{&matrix, databaseLabel(arguments)};
+  ReportSource source = reportSource(matrix, databaseLabel(arguments));
   if (arguments.haveInput) return identifyTable(arguments, source, standardInput, out, errors);
   return identifyOne(arguments, source, out, errors);
 }

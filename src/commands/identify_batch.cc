@@ -75,6 +75,8 @@ void writeSlot(Slot& slot, std::ostream& out, BatchOutcome& total) {
 // next free slot and writes finished slots in order; the other threads take
 // filled slots in order and identify their rows.
 struct Pipeline {
+  Pipeline(const BatchSetup& batchSetup, std::size_t slotCount) : setup(batchSetup), slots(slotCount) {}
+
   const BatchSetup& setup;
   std::vector<Slot> slots;
   std::deque<std::size_t> filled;  // slot numbers, in row order
@@ -137,7 +139,7 @@ std::string placedMessage(const BatchSetup& setup, int row, const InputFault& fa
 
 BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostream& out) {
   if (setup.threads <= 1) return identifyOnOneThread(reader, setup, out);
-  Pipeline pipeline{setup, std::vector<Slot>(static_cast<std::size_t>(setup.threads) * kSlotsPerThread), {}};
+  Pipeline pipeline(setup, static_cast<std::size_t>(setup.threads) * kSlotsPerThread);
   std::vector<std::thread> threads;
   for (int t = 0; t < setup.threads; ++t) threads.emplace_back([&pipeline] { pipeline.work(); });
 

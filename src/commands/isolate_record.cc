@@ -4,6 +4,16 @@
 #include "commands/json_report.h"
 #include "commands/text_report.h"
 
+ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel) {
+  ReportSource source;
+  source.matrix = &matrix;
+  source.databaseLabel = databaseLabel;
+  for (const std::string& name : matrix.speciesNames) source.speciesJson.push_back(jsonString(name));
+  for (const std::string& name : matrix.database.testNames) source.testJson.push_back(jsonString(name));
+  source.databaseJson = jsonString(databaseLabel);
+  return source;
+}
+
 void appendRecord(std::string& out, ReportFormat format, const ReportSource& source, const IsolateRecord& record) {
   switch (format) {
     case ReportFormat::text: appendTextRecord(out, source, record); break;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database/matrix.h"
 #include "reports/identification.h"
@@ -13,7 +14,13 @@
 struct ReportSource {
   const Matrix* matrix = nullptr;
   std::string databaseLabel;
+  // The names as JSON strings, quoted and escaped once for all records.
+  std::vector<std::string> speciesJson;  // 1-based
+  std::vector<std::string> testJson;     // 1-based
+  std::string databaseJson;
 };
+
+ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel);
 
 struct IsolateRecord {
   int row = 0;                        // the input row; 0 for an isolate given on the command line

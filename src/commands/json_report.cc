@@ -3,86 +3,172 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-using Json = nlohmann::ordered_json;
+// A record is written straight into the output, member by member: building
+// a JSON document per isolate and dumping it costs several times the
+// identification itself.
 
 namespace {
 
-Json optionalNumber(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
-
-Json againstList(const Database& database, const std::vector<AgainstResult>& against) {
-  Json list = Json::array();
-  for (const AgainstResult& result : against)
-    list.push_back({{"test", database.testNames[result.test]},
-                    {"result", std::string(1, result.mark)},
-                    {"percent", result.percent}});
-  return list;
+void appendKey(std::string& out, const char* key, bool first = false) {
+  if (!first) out += ',';
+  out += '"';
+  out += key;
+  out += "\":";
 }
 
-Json candidateList(const Matrix& matrix, const Identification& identification) {
-  Json list = Json::array();
-  for (const CandidateReport& candidate : identification.candidates) {
-    list.push_back({{"rank", candidate.rank},
-                    {"number", candidate.species},
-                    {"name", matrix.speciesNames[candidate.species]},
-                    {"score", shortestDouble(candidate.score)},
-                    {"modal_likelihood_fraction", candidate.fit.modalLikelihoodFraction},
-                    {"distance", optionalNumber(candidate.fit.distance)},
-                    {"distance_se", optionalNumber(candidate.fit.distanceStandardError)},
-                    {"against", againstList(matrix.database, candidate.against)}});
+template <typename Number>
+void appendNumber(std::string& out, Number value) {
+  char text[32];
+  auto written = std::to_chars(text, text + sizeof text, value);
+  out.append(text, written.ptr);
+}
+
+void appendOptional(std::string& out, const std::optional<double>& value) {
+  if (value) {
+    appendNumber(out, *value);
+  } else {
+    out += "null";
   }
-  return list;
 }
 
-Json nextTestList(const Database& database, const Identification& identification) {
-  Json list = Json::array();
-  for (const NextTest& test : identification.nextTests)
-    list.push_back({{"test", database.testNames[test.test]}, {"bits", test.bits}, {"percent", test.percent}});
-  return list;
-}
-
-Json separatingList(const Matrix& matrix, const Identification& identification) {
-  Json list = Json::array();
-  for (const RunnerUpTests& runnerUp : identification.separating) {
-    Json tests = Json::array();
-    for (const SeparatingTest& test : runnerUp.tests)
-      tests.push_back({{"test", matrix.database.testNames[test.test]}, {"difference", test.difference}});
-    list.push_back({{"number", runnerUp.species},
-                    {"name", matrix.speciesNames[runnerUp.species]},
-                    {"tests", std::move(tests)}});
+void appendAgainst(std::string& out, const ReportSource& source, const std::vector<AgainstResult>& against) {
+  out += '[';
+  for (std::size_t k = 0; k < against.size(); ++k) {
+    const AgainstResult& result = against[k];
+    out += k > 0 ? ",{" : "{";
+    appendKey(out, "test", true);
+    out += source.testJson[static_cast<std::size_t>(result.test)];
+    appendKey(out, "result");
+    out += result.mark == '+' ? "\"+\"" : "\"-\"";
+    appendKey(out, "percent");
+    appendNumber(out, result.percent);
+    out += '}';
   }
-  return list;
+  out += ']';
+}
+
+void appendCandidates(std::string& out, const ReportSource& source, const Identification& identification) {
+  out += '[';
+  for (std::size_t k = 0; k < identification.candidates.size(); ++k) {
+    const CandidateReport& candidate = identification.candidates[k];
+    out += k > 0 ? ",{" : "{";
+    appendKey(out, "rank", true);
+    appendNumber(out, candidate.rank);
+    appendKey(out, "number");
+    appendNumber(out, candidate.species);
+    appendKey(out, "name");
+    out += source.speciesJson[static_cast<std::size_t>(candidate.species)];
+    appendKey(out, "score");
+    appendNumber(out, candidate.score);
+    appendKey(out, "modal_likelihood_fraction");
+    appendNumber(out, candidate.fit.modalLikelihoodFraction);
+    appendKey(out, "distance");
+    appendOptional(out, candidate.fit.distance);
+    appendKey(out, "distance_se");
+    appendOptional(out, candidate.fit.distanceStandardError);
+    appendKey(out, "against");
+    appendAgainst(out, source, candidate.against);
+    out += '}';
+  }
+  out += ']';
+}
+
+void appendNextTests(std::string& out, const ReportSource& source, const Identification& identification) {
+  out += '[';
+  for (std::size_t k = 0; k < identification.nextTests.size(); ++k) {
+    const NextTest& test = identification.nextTests[k];
+    out += k > 0 ? ",{" : "{";
+    appendKey(out, "test", true);
+    out += source.testJson[static_cast<std::size_t>(test.test)];
+    appendKey(out, "bits");
+    appendNumber(out, test.bits);
+    appendKey(out, "percent");
+    out += '[';
+    for (std::size_t c = 0; c < test.percent.size(); ++c) {
+      if (c > 0) out += ',';
+      appendNumber(out, test.percent[c]);
+    }
+    out += "]}";
+  }
+  out += ']';
+}
+
+void appendSeparating(std::string& out, const ReportSource& source, const Identification& identification) {
+  out += '[';
+  for (std::size_t k = 0; k < identification.separating.size(); ++k) {
+    const RunnerUpTests& runnerUp = identification.separating[k];
+    out += k > 0 ? ",{" : "{";
+    appendKey(out, "number", true);
+    appendNumber(out, runnerUp.species);
+    appendKey(out, "name");
+    out += source.speciesJson[static_cast<std::size_t>(runnerUp.species)];
+    appendKey(out, "tests");
+    out += '[';
+    for (std::size_t t = 0; t < runnerUp.tests.size(); ++t) {
+      const SeparatingTest& test = runnerUp.tests[t];
+      out += t > 0 ? ",{" : "{";
+      appendKey(out, "test", true);
+      out += source.testJson[static_cast<std::size_t>(test.test)];
+      appendKey(out, "difference");
+      appendNumber(out, test.difference);
+      out += '}';
+    }
+    out += "]}";
+  }
+  out += ']';
+}
+
+void appendRejected(std::string& out, const IsolateRecord& record) {
+  out += '{';
+  bool first = true;
+  if (record.strain) {
+    appendKey(out, "strain", true);
+    out += jsonString(*record.strain);
+    first = false;
+  }
+  appendKey(out, "row", first);
+  appendNumber(out, record.row);
+  appendKey(out, "error");
+  out += jsonString(record.error);
+  out += "}\n";
 }
 
 }  // namespace
 
-double shortestDouble(float value) {
-  char text[32];
-  auto written = std::to_chars(text, text + sizeof text, value);
-  double wide = value;
-  std::from_chars(text, written.ptr, wide);
-  return wide;
+std::string jsonString(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void appendJsonRecord(std::string& out, const ReportSource& source, const IsolateRecord& record) {
-  Json object = Json::object();
   if (!record.error.empty()) {
-    if (record.strain) object["strain"] = *record.strain;
-    object["row"] = record.row;
-    object["error"] = record.error;
-  } else {
-    const Identification& identification = record.identification;
-    const Matrix& matrix = *source.matrix;
-    object["strain"] = identification.strain;
-    if (record.row != 0) object["row"] = record.row;
-    object["database"] = source.databaseLabel;
-    object["tests_done"] = identification.testsDone;
-    object["tests"] = matrix.database.testCount;
-    object["verdict"] = verdictName(identification.verdict);
-    object["likelihood_ratio"] = optionalNumber(identification.likelihoodRatio);
-    object["candidates"] = candidateList(matrix, identification);
-    object["next_tests"] = nextTestList(matrix.database, identification);
-    object["separating_tests"] = separatingList(matrix, identification);
+    appendRejected(out, record);
+    return;
   }
-  out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
-  out += '\n';
+  const Identification& identification = record.identification;
+  out += '{';
+  appendKey(out, "strain", true);
+  out += jsonString(identification.strain);
+  if (record.row != 0) {
+    appendKey(out, "row");
+    appendNumber(out, record.row);
+  }
+  appendKey(out, "database");
+  out += source.databaseJson;
+  appendKey(out, "tests_done");
+  appendNumber(out, identification.testsDone);
+  appendKey(out, "tests");
+  appendNumber(out, source.matrix->database.testCount);
+  appendKey(out, "verdict");
+  out += '"';
+  out += verdictName(identification.verdict);
+  out += '"';
+  appendKey(out, "likelihood_ratio");
+  appendOptional(out, identification.likelihoodRatio);
+  appendKey(out, "candidates");
+  appendCandidates(out, source, identification);
+  appendKey(out, "next_tests");
+  appendNextTests(out, source, identification);
+  appendKey(out, "separating_tests");
+  appendSeparating(out, source, identification);
+  out += "}\n";
 }

@@ -5,9 +5,10 @@
 
 #include "commands/isolate_record.h"
 
-// Appends the record as one line of JSON.
+// Appends the record as one line of JSON. The names and texts are quoted and
+// escaped by nlohmann/json; the numbers are written in their shortest form
+// that reads back as the same value (a score as the same 32-bit float).
 void appendJsonRecord(std::string& out, const ReportSource& source, const IsolateRecord& record);
 
-// The double whose shortest decimal text is the float's own, so that the
-// text written reads back as the same float.
-double shortestDouble(float value);
+// The text as a JSON string; bytes that are not UTF-8 become U+FFFD.
+std::string jsonString(const std::string& text);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -19,55 +18,48 @@ InformationTables informationTables(const Database& database) {
   InformationTables tables;
   tables.speciesCount = database.speciesCount;
   tables.testCount = database.testCount;
-  std::size_t size = static_cast<std::size_t>(database.speciesCount) * database.testCount;
-  tables.logPositive.resize(size);
-  tables.logNegative.resize(size);
+  std::size_t size = static_cast<std::size_t>(database.speciesCount) * static_cast<std::size_t>(database.testCount);
   tables.positive.resize(size);
   tables.entropy.resize(size);
   for (int j = 1; j <= database.testCount; ++j) {
     for (int i = 1; i <= database.speciesCount; ++i) {
       double p = database.percentPositive[i][j] / 100.0;
-      std::size_t at = tables.at(j, i);
-      tables.logPositive[at] = std::log(p);
-      tables.logNegative[at] = std::log(1 - p);
-      tables.positive[at] = p;
-      tables.entropy[at] = binaryEntropy(p);
+      tables.positive[tables.at(j, i)] = p;
+      tables.entropy[tables.at(j, i)] = binaryEntropy(p);
     }
   }
   return tables;
 }
 
-void speciesProbabilities(const InformationTables& tables, const Results& results,
-                          std::vector<double>& probabilities) {
-  const int species = tables.speciesCount;
-  probabilities.assign(species, 0.0);
-  double* logs = probabilities.data();
-  for (int j = 1; j <= tables.testCount; ++j) {
-    if (!isDone(results[j])) continue;
-    const double* column = (results[j] == "+" ? tables.logPositive : tables.logNegative).data() + tables.at(j, 1);
-    for (int i = 0; i < species; ++i) logs[i] += column[i];
-  }
-  double highest = -std::numeric_limits<double>::infinity();
-  for (int i = 0; i < species; ++i) highest = std::max(highest, logs[i]);
-  if (highest == -std::numeric_limits<double>::infinity()) {
-    probabilities.assign(species, 0.0);
-    return;
-  }
+void speciesProbabilities(const std::vector<float>& likelihoods, std::vector<double>& probabilities) {
+  probabilities.assign(likelihoods.begin(), likelihoods.end());
   double total = 0;
-  for (int i = 0; i < species; ++i) total += logs[i] = std::exp(logs[i] - highest);
-  for (int i = 0; i < species; ++i) logs[i] /= total;
+  for (double likelihood : probabilities) total += likelihood;
+  if (total == 0) return;
+  for (double& probability : probabilities) probability /= total;
 }
 
+// Two pairs of sums side by side, so that the additions do not wait on each
+// other.
 double expectedInformation(const InformationTables& tables, const std::vector<double>& probabilities,
                            int test) {
   const double* positive = tables.positive.data() + tables.at(test, 1);
   const double* entropy = tables.entropy.data() + tables.at(test, 1);
-  double q = 0, conditional = 0;
-  for (int i = 0; i < tables.speciesCount; ++i) {
-    q += probabilities[i] * positive[i];
-    conditional += probabilities[i] * entropy[i];
+  const double* share = probabilities.data();
+  const std::size_t species = static_cast<std::size_t>(tables.speciesCount);
+  double q0 = 0, q1 = 0, conditional0 = 0, conditional1 = 0;
+  std::size_t i = 0;
+  for (; i + 2 <= species; i += 2) {
+    q0 += share[i] * positive[i];
+    q1 += share[i + 1] * positive[i + 1];
+    conditional0 += share[i] * entropy[i];
+    conditional1 += share[i + 1] * entropy[i + 1];
   }
-  return std::max(0.0, binaryEntropy(q) - conditional);
+  if (i < species) {
+    q0 += share[i] * positive[i];
+    conditional0 += share[i] * entropy[i];
+  }
+  return std::max(0.0, binaryEntropy(q0 + q1) - (conditional0 + conditional1));
 }
 
 std::vector<InformativeTest> mostInformativeTests(const InformationTables& tables, const Results& results,
@@ -79,6 +71,6 @@ std::vector<InformativeTest> mostInformativeTests(const InformationTables& table
   }
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const InformativeTest& a, const InformativeTest& b) { return a.bits > b.bits; });
-  if (static_cast<int>(ranked.size()) > count) ranked.resize(count);
+  if (static_cast<int>(ranked.size()) > count) ranked.resize(static_cast<std::size_t>(count));
   return ranked;
 }

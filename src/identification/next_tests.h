@@ -13,22 +13,19 @@
 struct InformationTables {
   int speciesCount = 0;
   int testCount = 0;
-  std::vector<double> logPositive;  // ln p, p the percentage positive / 100
-  std::vector<double> logNegative;  // ln (1 - p)
-  std::vector<double> positive;     // p
-  std::vector<double> entropy;      // the entropy of one result, in bits
+  std::vector<double> positive;  // p, the percentage positive / 100
+  std::vector<double> entropy;   // the entropy of one result, in bits
   std::size_t at(int test, int species) const {
-    return static_cast<std::size_t>(test - 1) * speciesCount + (species - 1);
+    return static_cast<std::size_t>(test - 1) * static_cast<std::size_t>(speciesCount) +
+           static_cast<std::size_t>(species - 1);
   }
 };
 
 InformationTables informationTables(const Database& database);
 
-// The normalised likelihoods of all species for the results, in double
-// precision; probabilities[i - 1] is species i's. They add up to 1, or are
-// all 0 when no species can give the results.
-void speciesProbabilities(const InformationTables& tables, const Results& results,
-                          std::vector<double>& probabilities);
+// The likelihoods of all species (species i at i - 1, as the scoring forms
+// them) divided by their sum, in double precision; all 0 when the sum is.
+void speciesProbabilities(const std::vector<float>& likelihoods, std::vector<double>& probabilities);
 
 // The expected information of a test about the species, in bits:
 // H(P) - q H(P | +) - (1 - q) H(P | -), q the probability of a "+". It is

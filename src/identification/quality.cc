@@ -1,24 +1,47 @@
 #include "identification/quality.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+namespace {
+
+// ln (k / 100) for k from 0 to 100: every likelihood factor is one of them.
+const std::array<double, 101> kLogShare = [] {
+  std::array<double, 101> table{};
+  for (int k = 0; k <= 100; ++k) table[static_cast<std::size_t>(k)] = std::log(k / 100.0);
+  return table;
+}();
+
+bool isDone(const std::string& result) { return result == "+" || result == "-"; }
+
+// The percentage of the species' strains that give the result.
+int strainsGiving(const std::string& result, int percentPositive) {
+  return result == "+" ? percentPositive : 100 - percentPositive;
+}
+
+double logShare(int percent) { return kLogShare[static_cast<std::size_t>(percent)]; }
+
+}  // namespace
 
 int testsDone(const Database& database, const Results& results) {
   int done = 0;
-  for (int j = 1; j <= database.testCount; ++j) done += results[j] == "+" || results[j] == "-";
+  for (int j = 1; j <= database.testCount; ++j) done += isDone(results[j]);
   return done;
 }
 
 FitMeasures fitMeasures(const Database& database, const Results& results, int species) {
   int n = 0;
   double logFraction = 0, squares = 0, variance = 0, spread = 0;
+  const int16_t* row = database.percentPositive[species];
   for (int j = 1; j <= database.testCount; ++j) {
     const std::string& result = results[j];
-    if (result != "+" && result != "-") continue;
-    double x = result == "+" ? 1 : 0;
-    double p = database.percentPositive[species][j] / 100.0;
+    if (!isDone(result)) continue;
+    const int percent = row[j];
+    const double x = result == "+" ? 1 : 0;
+    const double p = percent / 100.0;
     ++n;
-    logFraction += std::log(x == 1 ? p : 1 - p) - std::log(std::max(p, 1 - p));
+    logFraction += logShare(strainsGiving(result, percent)) - logShare(std::max(percent, 100 - percent));
     squares += (x - p) * (x - p);
     variance += p * (1 - p);
     spread += p * (1 - p) * (1 - 2 * p) * (1 - 2 * p);
@@ -33,10 +56,8 @@ FitMeasures fitMeasures(const Database& database, const Results& results, int sp
 
 double logLikelihood(const Database& database, const Results& results, int species) {
   double sum = 0;
-  for (int j = 1; j <= database.testCount; ++j) {
-    double p = database.percentPositive[species][j] / 100.0;
-    if (results[j] == "+") sum += std::log(p);
-    if (results[j] == "-") sum += std::log(1 - p);
-  }
+  const int16_t* row = database.percentPositive[species];
+  for (int j = 1; j <= database.testCount; ++j)
+    if (isDone(results[j])) sum += logShare(strainsGiving(results[j], row[j]));
   return sum;
 }

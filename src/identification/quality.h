@@ -18,6 +18,8 @@ struct FitMeasures {
   std::optional<double> distanceStandardError;
 };
 
+// The percentages read must lie within 0 to 100 (see percentagesInRange).
+
 // The tests done: those with a result "+" or "-".
 int testsDone(const Database& database, const Results& results);
 

@@ -122,12 +122,17 @@ int rankCandidates(Candidates& candidates, int speciesCount, float total) {
   return count;
 }
 
-int scoreIsolate(const Database& database, const Results& results, Candidates& candidates) {
+int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
+                 std::vector<float>* likelihoods) {
   if (candidates.size() < static_cast<size_t>(database.speciesCount) + 1) {
     candidates.resize(static_cast<size_t>(database.speciesCount) + 1);
   }
   formLogScores(database, results, candidates);
   shiftIntoWindow(candidates, database.speciesCount);
   float total = formLikelihoods(candidates, database.speciesCount);
+  if (likelihoods != nullptr) {
+    likelihoods->resize(static_cast<size_t>(database.speciesCount));
+    for (int i = 1; i <= database.speciesCount; ++i) (*likelihoods)[i - 1] = candidates[i].score;
+  }
   return rankCandidates(candidates, database.speciesCount, total);
 }

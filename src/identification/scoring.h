@@ -1,6 +1,8 @@
 // Identification scoring: every species scored, the candidates ranked.
 #pragma once
 
+#include <vector>
+
 #include "database/database.h"
 #include "identification/candidates.h"
 
@@ -39,5 +41,8 @@ void orderCandidates(Candidates& candidates, int count);
 
 // All of the computation: scores every species against the results and
 // ranks the candidates (rows 1 to the returned count, best first). The
-// candidates are given room for every species when they have less.
-int scoreIsolate(const Database& database, const Results& results, Candidates& candidates);
+// candidates are given room for every species when they have less. With
+// `likelihoods`, it also gets every species' likelihood as formed before the
+// ranking (species i at i - 1), all in the window's common shift.
+int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
+                 std::vector<float>* likelihoods = nullptr);

@@ -48,7 +48,7 @@ Identification identify(const IdentificationBasis& basis, const Results& results
   const Database& database = *basis.database;
   if (static_cast<int>(scratch.candidates.size()) != database.speciesCount + 1)
     scratch.candidates = makeCandidates(database.speciesCount);
-  int count = scoreIsolate(database, results, scratch.candidates);
+  int count = scoreIsolate(database, results, scratch.candidates, &scratch.likelihoods);
 
   Identification identification;
   identification.strain = strain;
@@ -69,7 +69,7 @@ Identification identify(const IdentificationBasis& basis, const Results& results
       identification.separating.push_back(
           {candidates[k].species, separatingTests(database, results, candidates[0].species, candidates[k].species)});
   }
-  speciesProbabilities(basis.tables, results, scratch.probabilities);
+  speciesProbabilities(scratch.likelihoods, scratch.probabilities);
   identification.nextTests = nextTests(basis, results, scratch.probabilities, candidates, settings.nextTests);
   return identification;
 }

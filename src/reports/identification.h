@@ -52,6 +52,7 @@ struct Identification {
 // What one thread reuses from isolate to isolate.
 struct IdentificationScratch {
   Candidates candidates;
+  std::vector<float> likelihoods;
   std::vector<double> probabilities;
 };
 

@@ -1,0 +1,153 @@
+// zytaxa identify against the dialogue, for the isolates of the scripted
+// sessions: the candidates, their order and their scores are the ones the
+// dialogue printed, and the very floats it computed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/built_in_items.h"
+#include "flow/load_database.h"
+#include "identification/scoring.h"
+#include "state/run_state.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "support/test_console.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSessionDir = fs::path(ZYTAXA_SOURCE_DIR) / "tests" / "sessions";
+
+struct ListedCandidate {
+  std::string name;
+  std::string score;  // as printed, three decimals
+};
+
+// One isolate of a session as its transcript shows it.
+struct SessionIsolate {
+  std::string session;
+  int databaseType = 0;
+  std::string strain;
+  std::string results;  // one character per test
+  std::vector<ListedCandidate> candidates;
+};
+
+bool isResultLine(const std::string& line) {
+  return !line.empty() && line.find_first_not_of("+-0") == std::string::npos;
+}
+
+// The isolates of a transcript: the database from the species count the
+// dialogue offers to list, the strain as typed, the results as accepted
+// (the last line of results before the diagnosis in line entry, each
+// accepted answer in entry test by test), and the candidate list.
+std::vector<SessionIsolate> isolatesOf(const std::string& session, const std::string& transcript) {
+  static const std::regex listOffer(R"(\*WOULD YOU LIKE A LIST OF (\d+) SPECIES)");
+  static const std::regex answer(R"(\? ([+\-0])$)");
+  static const std::regex candidate(R"(^(.*?) *(\d\.\d\d\d)$)");
+  std::vector<SessionIsolate> isolates;
+  SessionIsolate current;
+  std::istringstream in(transcript);
+  std::string line, lastResultLine, perTest;
+  bool entering = false;
+  for (std::getline(in, line); in; std::getline(in, line)) {
+    line.erase(std::remove(line.begin(), line.end(), '\a'), line.end());
+    std::smatch match;
+    if (std::regex_search(line, match, listOffer)) {
+      current = SessionIsolate{session, match[1] == "28" ? 1 : 2, "", "", {}};
+    } else if (line.rfind("*WHAT IS YOUR STRAIN NUMBER* ? ", 0) == 0) {
+      current.strain = line.substr(31);
+      entering = true;
+      lastResultLine.clear();
+      perTest.clear();
+    } else if (entering && line == "   **COMPUTER DIAGNOSIS**               **IDENTIFICATION SCORE**") {
+      entering = false;
+      current.results = perTest.empty() ? lastResultLine : perTest;
+      std::string pending;
+      while (std::getline(in, line) && !line.empty()) {
+        if (std::regex_match(line, match, candidate)) {
+          current.candidates.push_back({pending.empty() ? match[1].str() : pending, match[2]});
+          pending.clear();
+        } else {
+          pending = line;  // a name too long for the score's column
+        }
+      }
+      isolates.push_back(current);
+    } else if (entering && std::regex_search(line, match, answer)) {
+      perTest += match[1].str();
+    } else if (entering && isResultLine(line)) {
+      lastResultLine = line;
+    }
+  }
+  return isolates;
+}
+
+std::vector<SessionIsolate> sessionIsolates() {
+  std::vector<SessionIsolate> isolates;
+  for (const auto& entry : fs::directory_iterator(kSessionDir)) {
+    if (entry.path().extension() != ".expected") continue;
+    for (SessionIsolate& isolate : isolatesOf(entry.path().stem().string(), readWholeFile(entry.path().string())))
+      isolates.push_back(std::move(isolate));
+  }
+  return isolates;
+}
+
+// The dialogue's own loading of a database from the sessions' data.
+std::unique_ptr<RunState> dialogueRun(int databaseType) {
+  auto run = std::make_unique<RunState>();
+  useTestConsole(run->console);
+  run->channels.directory = (kSessionDir / "data").string();
+  restoreBuiltIn(run->builtIn, kCatalogueLine);
+  loadDatabase(*run, databaseType);
+  return run;
+}
+
+std::string threeDecimals(float score) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(score));
+  return text;
+}
+
+TEST(IdentifySessions, ScoresAndOrderAreTheDialogues) {
+  std::vector<SessionIsolate> isolates = sessionIsolates();
+  int perDatabase[3] = {0, 0, 0};
+  for (const SessionIsolate& isolate : isolates) {
+    SCOPED_TRACE(isolate.session + " " + isolate.strain);
+    ++perDatabase[isolate.databaseType];
+    const std::string db = isolate.databaseType == 1 ? "clinical" : "general";
+    ProgramResult result = runProgram(kSessionDir.string(),
+                                      {"identify", "--db", db, "--data-dir", (kSessionDir / "data").string(),
+                                       "--strain", isolate.strain, "--results", isolate.results, "--format", "json"},
+                                      "");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    nlohmann::json record = nlohmann::json::parse(result.transcript);
+    const nlohmann::json& candidates = record["candidates"];
+
+    // What the dialogue printed.
+    ASSERT_EQ(candidates.size(), isolate.candidates.size());
+    for (size_t k = 0; k < candidates.size(); ++k) {
+      EXPECT_EQ(candidates[k]["name"], isolate.candidates[k].name);
+      EXPECT_EQ(threeDecimals(candidates[k]["score"].get<float>()), isolate.candidates[k].score);
+    }
+
+    // What the dialogue computed, to the last bit.
+    std::unique_ptr<RunState> run = dialogueRun(isolate.databaseType);
+    for (size_t j = 0; j < isolate.results.size(); ++j) run->results[j + 1] = std::string(1, isolate.results[j]);
+    int count = scoreIsolate(run->database, run->results, run->candidates);
+    ASSERT_EQ(static_cast<int>(candidates.size()), count);
+    for (int k = 1; k <= count; ++k) {
+      EXPECT_EQ(candidates[static_cast<size_t>(k - 1)]["number"], speciesOf(run->candidates[k]));
+      EXPECT_EQ(candidates[static_cast<size_t>(k - 1)]["score"].get<float>(), run->candidates[k].score);
+    }
+  }
+  EXPECT_GT(perDatabase[1], 0) << "no clinical isolate found in the sessions";
+  EXPECT_GT(perDatabase[2], 0) << "no general isolate found in the sessions";
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 
 #include "commands/identify_batch.h"
 #include "database/data_error.h"
+#include "database/data_location.h"
 #include "database/matrix.h"
 
 namespace {
@@ -24,9 +25,15 @@ bool exists(const std::string& path) {
 }
 
 // The matrix's files: --matrix DIR with one set takes that set; with both,
-// or the catalogue's database, --db chooses.
+// or the catalogue's database, --db chooses. The catalogue's database is
+// looked for as the dialogue looks for it. Throws DataError.
 MatrixFiles matrixFiles(const IdentifyArguments& arguments) {
-  if (arguments.matrixDir.empty()) return catalogueFiles(arguments.databaseType, arguments.dataDir);
+  if (arguments.matrixDir.empty()) {
+    MatrixFiles names = catalogueFiles(arguments.databaseType, "");
+    std::string directory = locateData(DataSearch{arguments.dataDir, "", runningExecutablePath()},
+                                       {names.speciesFile, names.testFile, names.percentFile});
+    return catalogueFiles(arguments.databaseType, directory);
+  }
   int type = arguments.databaseType;
   if (!arguments.databaseNamed && !exists(catalogueFiles(kClinical, arguments.matrixDir).speciesFile) &&
       exists(catalogueFiles(kGeneral, arguments.matrixDir).speciesFile))
@@ -125,9 +132,10 @@ int identifyTable(const IdentifyArguments& arguments, const ReportSource& source
 
 int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInput, std::ostream& out,
                 std::ostream& errors) {
-  MatrixFiles files = matrixFiles(arguments);
+  MatrixFiles files;
   Matrix matrix;
   try {
+    files = matrixFiles(arguments);
     matrix = readMatrix(files);
   } catch (const DataError& error) {
     errors << "zytaxa: " << error.detail << "\n";

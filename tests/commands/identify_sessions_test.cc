@@ -102,7 +102,7 @@ std::vector<SessionIsolate> sessionIsolates() {
 std::unique_ptr<RunState> dialogueRun(int databaseType) {
   auto run = std::make_unique<RunState>();
   useTestConsole(run->console);
-  run->channels.directory = (kSessionDir / "data").string();
+  run->dataDirectory = (kSessionDir / "data").string();
   restoreBuiltIn(run->builtIn, kCatalogueLine);
   loadDatabase(*run, databaseType);
   return run;

@@ -14,12 +14,12 @@ using CommandSetUp = void (*)(CLI::App& app, std::function<int()>& command);
 const CommandSetUp kCommands[] = {addIdentifyCommand};
 
 void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
-  app.add_option("--data-dir", dialogue.dataDir, "read the databases from DIR (default: the current directory when it holds them, else the installed databases)")
+  app.add_option("--data-dir", dialogue.dataDir, "read the databases from DIR (default: the\ncurrent directory, else the installed ones)")
       ->option_text("DIR");
   app.add_option_function<std::string>(
          "--printer", [&dialogue](const std::string& target) { dialogue.printer = target; },
-         "where hardcopy goes: a file or device path, '|COMMAND' for a print command, or 'none' "
-         "(default: ZYTAXA.PRN; the environment variable ZYTAXA_PRINTER sets it too)")
+         "where hardcopy goes: a file or device path,\n'|COMMAND' for a print command, or 'none'\n"
+         "(default: ZYTAXA.PRN; ZYTAXA_PRINTER sets it too)")
       ->option_text("TARGET");
 }
 
@@ -27,8 +27,8 @@ void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
 
 CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
-  CLI::App app("Identifies a yeast isolate to species level from its test results. With no command, "
-               "the dialogue runs at the terminal.",
+  CLI::App app("Identifies a yeast isolate to species level from its test results.\n"
+               "With no command, the dialogue runs at the terminal.",
                "zytaxa");
   app.set_version_flag("-V,--version", "zytaxa " ZYTAXA_VERSION, "show the version and exit");
   app.set_help_flag("-h,--help", "show this help and exit");

@@ -150,38 +150,38 @@ int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInpu
 void addIdentifyCommand(CLI::App& app, std::function<int()>& command) {
   auto arguments = std::make_shared<IdentifyArguments>();
   CLI::App* identify = app.add_subcommand(
-      "identify", "Identifies one isolate from its results, or every isolate of a CSV table, without the dialogue.");
+      "identify", "identify one isolate, or a CSV table of them");
   auto database = std::make_shared<std::string>("clinical");
   auto format = std::make_shared<std::string>("text");
-  identify->add_option("--db", *database, "the catalogue's database: clinical (the default) or general")
+  identify->add_option("--db", *database, "the database: clinical (the default) or general")
       ->check(CLI::IsMember({"clinical", "general"}))
       ->option_text("clinical|general");
   identify->add_option("--data-dir", arguments->dataDir,
-                       "read the catalogue's databases from DIR (default: the current directory)")
+                       "read the databases from DIR (default: as the\ndialogue looks for them)")
       ->option_text("DIR");
   identify->add_option("--matrix", arguments->matrixDir,
-                       "identify on the matrix in DIR instead, in the data-file layout")
+                       "identify on the matrix in DIR instead")
       ->option_text("DIR");
   CLI::Option* strain = identify->add_option("--strain", arguments->strain, "the isolate's designation")->option_text("ID");
-  CLI::App* isolate = identify->add_option_group("isolate", "the results: exactly one of");
+  CLI::App* isolate = identify->add_option_group("isolate", "the results, exactly one of");
   isolate->add_option("--results", arguments->results,
-                      "one +, - or 0 per test in test order; blanks are ignored")
+                      "one +, - or 0 per test in test order;\nblanks are ignored")
       ->option_text("RESULTS");
   isolate->add_option("--tests", arguments->tests,
-                      "named tests (full name or first four characters) with their result; the others not done")
+                      "tests by name or first four characters;\nthe others not done")
       ->option_text("NAME=R[,NAME=R...]");
   CLI::Option* input =
-      isolate->add_option("--input", arguments->input, "a CSV table with one isolate a row; - for standard input")
+      isolate->add_option("--input", arguments->input, "a CSV table, one isolate a row;\n- for standard input")
           ->option_text("FILE|-");
   isolate->require_option(1);
   strain->excludes(input);
   identify->add_option("--format", *format, "text (the default), json (JSON Lines) or csv")
       ->check(CLI::IsMember({"text", "json", "csv"}))
       ->option_text("text|json|csv");
-  identify->add_option("--min-score", arguments->minScore, "the lowest score of a candidate, 0.01 to 1 (default 0.01)")
+  identify->add_option("--min-score", arguments->minScore, "a candidate's lowest score (default 0.01)")
       ->check(CLI::Range(0.01f, 1.0f))
       ->option_text("X");
-  identify->add_option("--next", arguments->nextTests, "how many of the most informative tests not done to give (default 5)")
+  identify->add_option("--next", arguments->nextTests, "the most informative tests to give (default 5)")
       ->check(CLI::NonNegativeNumber)
       ->option_text("N");
   identify->add_option("--threads", arguments->threads, "threads for a table (default: one per core)")

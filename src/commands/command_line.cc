@@ -33,6 +33,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
   app.set_version_flag("-V,--version", "zytaxa " ZYTAXA_VERSION, "show the version and exit");
   app.set_help_flag("-h,--help", "show this help and exit");
   app.require_subcommand(0, 1);
+  // "zytaxa: what is wrong", then where to read how it goes.
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "zytaxa: " + std::string(error.what()) + "\nRun 'zytaxa --help' for more information.\n";
+  });
   addDialogueOptions(app, line.dialogue);
   for (CommandSetUp setUp : kCommands) setUp(app, line.command);
   try {

@@ -9,6 +9,7 @@
 
 #include "commands/command_line.h"
 #include "console/fatal.h"
+#include "console/standard_streams.h"
 #include "flow/session.h"
 #include "state/run_state.h"
 
@@ -30,6 +31,7 @@ static int runDialogue(const DialogueArguments& arguments) {
 }
 
 int main(int argc, char** argv) {
+  openClosedStandardStreams();
   CommandLine line = parseCommandLine(argc, argv);
   if (line.exitStatus) return *line.exitStatus;
   if (line.command) return line.command();

@@ -11,7 +11,7 @@
 #include "support/temp_dir.h"
 
 ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args,
-                         const std::string& keys) {
+                         const std::string& keys, const ProgramStreams& streams) {
   TempDir io;
   io.write("keys", keys);
   ProgramResult result;
@@ -22,7 +22,8 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
   }
   if (child == 0) {
     int in = open(io.file("keys").c_str(), O_RDONLY);
-    int out = open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string output = streams.outputFile.empty() ? io.file("out") : streams.outputFile;
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0) _exit(125);
     dup2(in, 0);
@@ -31,6 +32,8 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
     close(in);
     close(out);
     close(err);
+    if (streams.closeOutput) close(1);
+    alarm(kRunTimeLimitSeconds);
     if (chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     std::string program = ZYTAXA_PROGRAM;

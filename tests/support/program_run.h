@@ -11,9 +11,20 @@ struct ProgramResult {
   std::string errors;
 };
 
+// A run's standard output: captured into the result's transcript, unless it
+// is closed or sent to another file (such as /dev/full).
+struct ProgramStreams {
+  bool closeOutput = false;
+  std::string outputFile;
+};
+
+// A run that has not ended after this long is ended by SIGALRM (status 142),
+// so that a program that hangs fails its test instead of holding the suite.
+constexpr unsigned kRunTimeLimitSeconds = 60;
+
 // Runs the program in `directory` with `args`, feeding `keys` on standard input.
 ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args,
-                         const std::string& keys);
+                         const std::string& keys, const ProgramStreams& streams = {});
 
 // The date and time of the end line replaced by fixed placeholders, so that
 // transcripts can be compared whole.

@@ -5,6 +5,7 @@
 #include "console/cp437.h"
 #include "console/format.h"
 #include "database/number_text.h"
+#include "console/printer_echo.h"
 
 static bool transcriptWanted(const Console& console) {
   return console.transcript.fd >= 0 || console.transcript.keep;
@@ -15,9 +16,16 @@ static void emitCharacter(Console& console, unsigned char code) {
   if (console.printerEcho) echoCharacter(console.printer, code);
 }
 
+// A line end to the printer echo: the line is written out, and a printer
+// that takes no more is waited for.
+static void echoLineEnd(Console& console) {
+  echoLineBreak(console.printer);
+  waitForPrinter(console);
+}
+
 static void emitLineBreak(Console& console) {
   if (transcriptWanted(console)) console.transcript.text += '\n';
-  if (console.printerEcho) echoLineBreak(console.printer);
+  if (console.printerEcho) echoLineEnd(console);
 }
 
 void writeLineBreak(Console& console) {
@@ -50,7 +58,7 @@ static void sendTyped(Console& console, std::string_view text, int startColumn, 
       if (wraps) emitLineBreak(console);
       emitCharacter(console, code);
     } else if (console.printerEcho) {
-      if (wraps) echoLineBreak(console.printer);
+      if (wraps) echoLineEnd(console);
       echoCharacter(console.printer, code);
     }
   }
@@ -59,7 +67,7 @@ static void sendTyped(Console& console, std::string_view text, int startColumn, 
 void echoTypedSoFar(Console& console) {
   if (!console.edit.active || !console.printerEcho) return;
   sendTyped(console, console.edit.text, console.edit.startColumn, false);
-  echoLineBreak(console.printer);
+  echoLineEnd(console);
 }
 
 void emitTyped(Console& console, std::string_view text, int startColumn) {
@@ -127,7 +135,10 @@ void setUpScreen(Console& console) { console.screen.cursorVisible = false; }
 void clearScreen(Console& console) {
   blankScreen(console.screen);
   if (transcriptWanted(console)) console.transcript.text += '\f';
-  if (console.printerEcho) echoFormFeed(console.printer);
+  if (console.printerEcho) {
+    echoFormFeed(console.printer);
+    waitForPrinter(console);
+  }
 }
 
 void moveCursor(Console& console, int row, int column) { placeCursor(console.screen, row, column); }

@@ -22,6 +22,7 @@ struct Transcript {
   bool keep = false;  // keep everything in `text` (tests)
   std::string text;
   size_t written = 0;
+  std::string failure;  // why the transcript could not all be written, told after the run
 };
 
 // The line being typed, as far as a stop in the middle of it needs to know:

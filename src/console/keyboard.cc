@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/present.h"
+#include "console/printer_echo.h"
 #include "console/program_end.h"
 #include "console/signals.h"
 
@@ -35,15 +36,7 @@ static void takeEvent(Console& console, const KeyEvent& event) {
     noteKeyThrownAway(console.terminal);
     return;
   }
-  if (event.key == extendedKey(scan::CtrlPrtSc)) {
-    if (console.printerEcho) {
-      echoTypedSoFar(console);
-      stopEcho(console.printer);
-    } else {
-      startEcho(console.printer);
-    }
-    console.printerEcho = !console.printerEcho;
-  }
+  if (event.key == extendedKey(scan::CtrlPrtSc)) switchPrinterEcho(console);
   if (console.keyboard.queue.size() < kQueueLimit) console.keyboard.queue.push_back(event.key);
 }
 
@@ -52,11 +45,11 @@ static void takeEvents(Console& console, std::vector<KeyEvent>& events) {
   events.clear();
 }
 
-// Acts on the signals that arrived; a terminating one ends the run.
+// Acts on the signals that arrived; a terminating one ends the run (and
+// stays noted, so that the clean-up does not wait for anything).
 static void answerSignals(Console& console) {
   if (signalFlags.terminate != 0) {
     int signal = signalFlags.terminate;
-    signalFlags.terminate = 0;
     throw ProgramEnd{128 + signal, signal, {}};
   }
   if (signalFlags.interrupt != 0) {
@@ -197,6 +190,7 @@ static Key popKey(Console& console) {
 
 void examineKeyboard(Console& console) {
   if (console.keyboard.interactive) fetchFromTerminal(console, false);
+  else takePendingSignals();
   answerSignals(console);
 }
 
@@ -235,3 +229,8 @@ void discardTypedAhead(Console& console) {
 }
 
 void feedKeys(Console& console, std::string_view bytes) { console.keyboard.input.append(bytes); }
+
+KeyboardWatch keyboardWatch(Console& console, bool ctrlPrtScEnds) {
+  Keyboard& keyboard = console.keyboard;
+  return KeyboardWatch{keyboard.interactive ? keyboard.fd : -1, &keyboard.input, ctrlPrtScEnds};
+}

@@ -1,24 +1,29 @@
 // Bringing the views up to date with the screen model.
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstring>
 
 #include "console/present.h"
 
 #include "console/console.h"
 
-static void writeTranscript(Transcript& transcript) {
+// A transcript that standard output cannot take is dropped for the rest of
+// the run, and why is kept to be told after it.
+static void loseTranscript(Transcript& transcript, const std::string& why) {
+  if (transcript.failure.empty()) transcript.failure = why;
+  transcript.fd = -1;
+}
+
+static void writeTranscript(Console& console) {
+  Transcript& transcript = console.transcript;
   if (transcript.fd < 0) return;
-  while (transcript.written < transcript.text.size()) {
-    ssize_t n = write(transcript.fd, transcript.text.data() + transcript.written,
-                      transcript.text.size() - transcript.written);
-    if (n > 0) {
-      transcript.written += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      transcript.written = transcript.text.size();  // the reader has gone; keep going
-    }
+  std::string_view rest = std::string_view(transcript.text).substr(transcript.written);
+  size_t written = 0;
+  WriteEnd end = writeStoppably(transcript.fd, rest, keyboardWatch(console, false), written);
+  transcript.written += written;
+  if (end == WriteEnd::failed) {
+    loseTranscript(transcript, std::string("writing to standard output: ") + std::strerror(errno));
+  } else if (end == WriteEnd::stopped) {
+    loseTranscript(transcript, "gave up on standard output, which took no more of the transcript");
   }
   if (!transcript.keep) {
     transcript.text.clear();
@@ -27,7 +32,7 @@ static void writeTranscript(Transcript& transcript) {
 }
 
 void presentScreen(Console& console) {
-  writeTranscript(console.transcript);
+  writeTranscript(console);
   if (console.terminal.active) drawScreen(console.terminal, console.screen);
   console.terminal.bellPending = false;
   forgetScrolledRows(console.screen);

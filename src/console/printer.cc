@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +142,29 @@ static void closeDestination(Printer& printer) {
   printer.fd = -1;
 }
 
+static void closeIfOpen(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// A print job no longer waited for: it has the end of its input and finishes
+// by itself, in its own session.
+static void leaveJob(Printer& printer) {
+  closeIfOpen(printer.jobEnd);
+  closeIfOpen(printer.jobErrors);
+  printer.job = -1;
+}
+
+// The user, or a signal, ended a wait for the printer: what waits is
+// dropped, and the destination and the job are let go without waiting.
+static void giveUp(Printer& printer, const std::string& why) {
+  noteFailure(printer, why);
+  printer.line.clear();
+  printer.blocked = false;
+  closeIfOpen(printer.fd);
+  if (printer.job > 0) leaveJob(printer);
+}
+
 // ---------------------------------------------------------------------------
 // The print job: /bin/sh -c COMMAND reading the echo on its standard input.
 // Its own output would spoil the screen: standard output is thrown away and
@@ -161,6 +186,8 @@ static void startJob(Printer& printer) {
     noteSystemFailure(printer, "starting");
     return;
   }
+  // Only the program's end is non-blocking; the job reads its input as usual.
+  fcntl(pipeEnds[1], F_SETFL, fcntl(pipeEnds[1], F_GETFL) | O_NONBLOCK);
   printer.jobErrors = openErrorFile();
 
   posix_spawn_file_actions_t actions;
@@ -203,6 +230,9 @@ static void startJob(Printer& printer) {
   }
   printer.job = job;
   printer.fd = pipeEnds[1];
+#ifdef SYS_pidfd_open
+  printer.jobEnd = static_cast<int>(syscall(SYS_pidfd_open, job, 0));
+#endif
 }
 
 // The last non-empty line the job wrote to its standard error.
@@ -217,16 +247,10 @@ static std::string lastErrorLine(int fd) {
   return text.substr(0, 200);
 }
 
-static void finishJob(Printer& printer) {
-  int status = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(printer.job, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+// Tells how the ended job went; `waited` is what waitpid returned.
+static void finishJob(Printer& printer, pid_t waited, int status) {
   std::string detail = printer.jobErrors >= 0 ? lastErrorLine(printer.jobErrors) : "";
-  if (printer.jobErrors >= 0) close(printer.jobErrors);
-  printer.jobErrors = -1;
-  printer.job = -1;
+  leaveJob(printer);
 
   std::string what = describeTarget(printer.target);
   if (!detail.empty()) detail = ": " + detail;
@@ -241,8 +265,31 @@ static void finishJob(Printer& printer) {
   }
 }
 
+// Without a descriptor that tells when the job ends, it is looked at this often.
+constexpr int kJobPollMs = 50;
+
+// Waits for the job to end, as long as the user lets the wait go on.
+static void awaitJob(Printer& printer, const KeyboardWatch& keyboard) {
+  for (;;) {
+    int status = 0;
+    pid_t waited = waitpid(printer.job, &status, WNOHANG);
+    if (waited == printer.job || (waited < 0 && errno != EINTR)) {
+      finishJob(printer, waited, status);
+      return;
+    }
+    WaitEnd end = waitStoppably(printer.jobEnd, POLLIN, keyboard, printer.jobEnd < 0 ? kJobPollMs : -1);
+    if (end == WaitEnd::stopped || end == WaitEnd::ctrlPrtSc) {
+      giveUp(printer, "gave up waiting for " + describeTarget(printer.target) + " to end");
+      return;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
-// Switching the echo.
+// Switching the echo. Opening never waits: a named pipe without a reader
+// fails at once instead of waiting for one, a serial line without carrier
+// opens at once; and writes that a destination cannot take now leave the
+// echo blocked rather than the program.
 
 void startEcho(Printer& printer) {
   stopEcho(printer);
@@ -255,10 +302,11 @@ void startEcho(Printer& printer) {
     case PrinterKind::none:
       return;
     case PrinterKind::file:
-      printer.fd = open(printer.target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+      printer.fd = open(printer.target.path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
       break;
     case PrinterKind::device:
-      printer.fd = open(printer.target.path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+      printer.fd = open(printer.target.path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       break;
     case PrinterKind::command:
       startJob(printer);
@@ -267,16 +315,21 @@ void startEcho(Printer& printer) {
   if (printer.fd < 0) noteSystemFailure(printer, "opening");
 }
 
-// Writes the collected line out whole. A destination that refuses it is
-// dropped; the rest of the echo goes nowhere.
+// Writes the collected bytes out, as far as the destination takes them now;
+// what it cannot take yet waits, and the echo is blocked. A destination that
+// refuses them is dropped; the rest of the echo goes nowhere.
 static void writeOut(Printer& printer) {
-  std::string_view rest = printer.line;
-  while (printer.fd >= 0 && !rest.empty()) {
-    ssize_t written = write(printer.fd, rest.data(), rest.size());
+  size_t done = 0;
+  while (printer.fd >= 0 && done < printer.line.size()) {
+    ssize_t written = write(printer.fd, printer.line.data() + done, printer.line.size() - done);
     if (written > 0) {
-      rest.remove_prefix(static_cast<size_t>(written));
+      done += static_cast<size_t>(written);
     } else if (written < 0 && errno == EINTR) {
       continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      printer.line.erase(0, done);
+      printer.blocked = true;
+      return;
     } else {
       if (written == 0) errno = EIO;
       printer.writeFailed = true;
@@ -285,12 +338,27 @@ static void writeOut(Printer& printer) {
     }
   }
   printer.line.clear();
+  printer.blocked = false;
 }
 
-void stopEcho(Printer& printer) {
+WaitEnd awaitPrinter(Printer& printer, const KeyboardWatch& keyboard) {
+  while (printer.blocked) {
+    WaitEnd end = waitStoppably(printer.fd, POLLOUT, keyboard);
+    if (end == WaitEnd::ready) {
+      writeOut(printer);
+    } else {
+      giveUp(printer, "gave up on " + describeTarget(printer.target) + ", which took no more of the hardcopy");
+      return end;
+    }
+  }
+  return WaitEnd::ready;
+}
+
+void stopEcho(Printer& printer, const KeyboardWatch& keyboard) {
   writeOut(printer);
+  if (awaitPrinter(printer, keyboard) != WaitEnd::ready) return;
   closeDestination(printer);
-  if (printer.job > 0) finishJob(printer);
+  if (printer.job > 0) awaitJob(printer, keyboard);
 }
 
 // ---------------------------------------------------------------------------
@@ -312,7 +380,7 @@ void echoCharacter(Printer& printer, unsigned char code) {
 void echoLineBreak(Printer& printer) {
   if (!echoRunning(printer)) return;
   printer.line += printer.deviceBytes ? "\r\n" : "\n";
-  writeOut(printer);
+  if (!printer.blocked) writeOut(printer);
 }
 
 void echoBell(Printer& printer) {
@@ -322,5 +390,5 @@ void echoBell(Printer& printer) {
 void echoFormFeed(Printer& printer) {
   if (!echoRunning(printer)) return;
   printer.line += '\f';
-  writeOut(printer);
+  if (!printer.blocked) writeOut(printer);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/stoppable_wait.h"
+
 enum class PrinterKind { file, device, command, none };
 
 struct PrinterTarget {
@@ -40,12 +42,14 @@ using PrinterProbeHook = PrinterProbe (*)(const PrinterTarget& target);
 struct Printer {
   PrinterTarget target;
   PrinterProbeHook probe = probeTarget;
-  int fd = -1;         // open while the echo is on
+  int fd = -1;         // open while the echo is on; writing to it never blocks
   pid_t job = -1;      // the print command's process
+  int jobEnd = -1;     // becomes readable when the job has ended, or -1 (then it is polled for)
   int jobErrors = -1;  // the print command's standard error, kept to tell why it failed
   bool deviceBytes = false;  // code page 437 with CR LF instead of UTF-8 with LF
   bool writeFailed = false;  // the current destination refused a write
-  std::string line;    // the unfinished line, written out at its end
+  bool blocked = false;      // the destination takes nothing for now; `line` waits for it
+  std::string line;    // the unfinished line, written out at its end, and what a blocked destination has not taken
   std::string failure; // why the hardcopy failed (the first failure), told after the run
 };
 
@@ -55,11 +59,21 @@ struct Printer {
 // device; other paths are files. Null or empty values count as not set.
 PrinterTarget printerTargetFrom(const char* optionValue, const char* environmentValue);
 
-// Switching the echo on opens the destination (starts the print job);
-// switching it off closes it (finishes the job). Stopping an echo that is not
-// running does nothing, so it is safe to call at every end of the run.
+// Switching the echo on opens the destination (starts the print job) without
+// waiting for it; switching it off writes out what is left, closes it, and
+// waits for a print job to end. Stopping an echo that is not running does
+// nothing, so it is safe to call at every end of the run. The waits of the
+// switch-off end early as `keyboard` allows (see console/stoppable_wait.h);
+// the printer is then given up, and the hardcopy counts as failed.
 void startEcho(Printer& printer);
-void stopEcho(Printer& printer);
+void stopEcho(Printer& printer, const KeyboardWatch& keyboard = {});
+// A destination that takes nothing for now (a printer off line, a print
+// command that does not read) leaves the echo blocked: the ended lines wait.
+inline bool echoBlocked(const Printer& printer) { return printer.blocked; }
+// Waits until a blocked destination has taken the waiting lines. A wait that
+// is ended gives the printer up; returns how the last wait ended (ready when
+// everything was taken).
+WaitEnd awaitPrinter(Printer& printer, const KeyboardWatch& keyboard);
 // The echoed output, as code page 437 characters and line breaks. Lines are
 // written out at every line break, so a killed process loses at most the line
 // it was printing. A destination that fails is dropped for the rest of the

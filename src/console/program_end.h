@@ -8,6 +8,7 @@ constexpr int kExitNormal = 0;
 constexpr int kExitFatal = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInputEnded = 3;
+constexpr int kExitOutputLost = 4;  // the dialogue ended, but its hardcopy or transcript was not all written
 
 // How the process ends. Thrown, never caught but by the session (and by
 // tests that look at how a run ended).

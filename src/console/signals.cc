@@ -1,9 +1,11 @@
 #include "console/signals.h"
 
+#include <poll.h>
 #include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <unistd.h>
 
 #include "console/terminal.h"
 
@@ -69,5 +71,13 @@ void installSignalHandlers() {
 }
 
 const sigset_t* waitSignalMask() { return installed ? &waitMask : nullptr; }
+
+void takePendingSignals() {
+  if (!installed) return;
+  struct timespec none {0, 0};
+  ppoll(nullptr, 0, &none, &waitMask);
+}
+
+bool stopRequested() { return signalFlags.terminate != 0 || signalFlags.interrupt != 0; }
 
 void watchTerminalForStops(const Terminal* terminal) { stoppingTerminal = terminal; }

@@ -23,6 +23,14 @@ extern SignalFlags signalFlags;
 void installSignalHandlers();
 // The signal mask for a wait, or null when no handlers are installed.
 const sigset_t* waitSignalMask();
+// Lets the handled signals that arrived meanwhile set their flags now, for a
+// step that looks at the flags without waiting for anything.
+void takePendingSignals();
+// A terminating signal, or SIGINT, has arrived and the program has not yet
+// acted on it: a wait for anything but the keyboard ends at once. A
+// terminating signal stays noted until the process ends, so that clean-up
+// writes only what goes without waiting.
+bool stopRequested();
 // A stop (SIGTSTP) gives this terminal its own modes back before the process
 // stops; the keyboard wait puts it under the program's control again after.
 void watchTerminalForStops(const Terminal* terminal);

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/stoppable_wait.h"
 
 // The whole scrolling region back, and the terminal cleared.
 constexpr const char* kResetRegion = "\x1b[r";
@@ -21,18 +21,11 @@ constexpr const char* kEraseBelow = "\x1b[J";
 constexpr const char* kHideCursor = "\x1b[?25l";
 constexpr const char* kShowCursor = "\x1b[?25h";
 
+// What a terminal that has gone, or that takes nothing while the program is
+// asked to stop, does not take is dropped.
 static void flushOut(Terminal& terminal) {
-  size_t done = 0;
-  while (done < terminal.out.size()) {
-    ssize_t n = write(terminal.outputFd, terminal.out.data() + done, terminal.out.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // the terminal has gone
-    }
-  }
+  size_t written = 0;
+  (void)writeStoppably(terminal.outputFd, terminal.out, KeyboardWatch{}, written);
   terminal.out.clear();
 }
 
@@ -293,7 +286,7 @@ void leaveTerminal(Terminal& terminal, const Screen& screen) {
     terminal.active = false;
   }
   if (terminal.rawInput) {
-    tcsetattr(terminal.inputFd, TCSADRAIN, &terminal.saved);
+    tcsetattr(terminal.inputFd, TCSANOW, &terminal.saved);
     terminal.rawInput = false;
   }
 }

@@ -8,21 +8,36 @@
 
 #include "console/fatal.h"
 #include "console/present.h"
+#include "console/printer_echo.h"
 #include "console/signals.h"
 #include "flow/main_flow.h"
 #include "state/run_state.h"
 
 // Runs the program and catches how it ends (see endOf), then closes what
-// the run left open.
+// the run left open: the screen is shown as it ends while a printer or print
+// job is waited for, and a terminating signal during that wait ends the run
+// as one.
 static ProgramEnd runAndClose(RunState& run) {
   ProgramEnd end = endOf(run.console, [&] { runProgram(run); });
   closeAllInputs(run.channels);
-  if (run.console.printerEcho) {
-    stopEcho(run.console.printer);
-    run.console.printerEcho = false;
-  }
   presentScreen(run.console);
+  endPrinterEcho(run.console);
+  presentScreen(run.console);
+  int caught = signalFlags.terminate;
+  if (caught != 0 && end.signal == 0) end = ProgramEnd{128 + caught, caught, {}};
   return end;
+}
+
+static bool outputLost(const Console& console) {
+  return !console.printer.failure.empty() || !console.transcript.failure.empty();
+}
+
+// A dialogue that ended as the user meant it to (its end, or Ctrl+Break)
+// but whose output could not all be written does not end as a success; the
+// other ends keep their own status.
+static int exitStatus(const RunState& run, const ProgramEnd& end) {
+  if (end.status == kExitNormal && outputLost(run.console)) return kExitOutputLost;
+  return end.status;
 }
 
 static void tellWhyItEnded(const RunState& run, const ProgramEnd& end) {
@@ -30,12 +45,15 @@ static void tellWhyItEnded(const RunState& run, const ProgramEnd& end) {
   if (!run.console.printer.failure.empty()) {
     std::fprintf(stderr, "zytaxa: hardcopy failed: %s\n", run.console.printer.failure.c_str());
   }
+  if (!run.console.transcript.failure.empty()) {
+    std::fprintf(stderr, "zytaxa: transcript lost: %s\n", run.console.transcript.failure.c_str());
+  }
 }
 
 int runToEnd(RunState& run) {
   ProgramEnd end = runAndClose(run);
   tellWhyItEnded(run, end);
-  return end.status;
+  return exitStatus(run, end);
 }
 
 int runSession(RunState& run, const SessionOptions& options) {
@@ -55,9 +73,13 @@ int runSession(RunState& run, const SessionOptions& options) {
   watchTerminalForStops(nullptr);
   leaveTerminal(console.terminal, console.screen);
   tellWhyItEnded(run, end);
-  if (end.signal != 0) {
+  if (end.signal != 0) {  // the handled signals are blocked: unblocked, it ends the process here
     std::signal(end.signal, SIG_DFL);
     std::raise(end.signal);
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, end.signal);
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
   }
-  return end.status;
+  return exitStatus(run, end);
 }

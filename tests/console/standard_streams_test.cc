@@ -1,4 +1,4 @@
-// Whole runs with standard streams that are closed.
+// Whole runs with standard streams that are closed or cannot be written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +31,31 @@ TEST(StandardStreams, ClosedOutputDoesNotCatchTheHardcopyFile) {
   std::string hardcopy = readWholeFile(open.file("ZYTAXA.PRN"));
   EXPECT_NE(hardcopy.find("A-17"), std::string::npos);
   EXPECT_EQ(maskClock(readWholeFile(closed.file("ZYTAXA.PRN"))), maskClock(hardcopy));
+}
+
+// A transcript that standard output cannot take: the run goes on, says so on
+// standard error and does not end as a success, unless another status says more.
+TEST(StandardStreams, TranscriptThatCannotBeWrittenIsTold) {
+  TempDir work;
+  writeFixtureDatabases(work.path);
+  const std::string lost = "zytaxa: transcript lost: writing to standard output: No space left on device\n";
+  struct Case {
+    const char* name;
+    bool cutShort;
+    int status;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"the normal end", false, 4, lost},
+      {"keyboard input ends", true, 3, "zytaxa: the keyboard input ended\n" + lost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult result = runProgram(work.path, {"--printer", "none"}, isolateWithHardcopy(c.cutShort),
+                                      ProgramStreams{false, "/dev/full"});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.errors, c.errors);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Whole runs of the program with the printer echo switched on and off.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -74,16 +76,48 @@ TEST(PrinterEchoRun, PrintCommandGetsOneJobPerSwitchOn) {
   EXPECT_NE(jobs[1].find("PERFORMED ON"), std::string::npos) << "the end of the run finishes the job";
 }
 
-// A print command that fails does not disturb the run; it is told after it.
-TEST(PrinterEchoRun, FailedHardcopyIsToldAfterTheRun) {
+// Lost hardcopy does not disturb the dialogue. It is told after the run,
+// and a run that ends as the user meant it to (its end, Ctrl+Break) ends
+// with status 4 instead of 0; a fatal report and ended keys keep theirs. The
+// echo is switched on at a question, so that the set-up's check, which would
+// refuse the named pipe, is not asked.
+TEST(PrinterEchoRun, LostHardcopyIsToldAndEndsWithStatusFour) {
   TempDir work;
   writeFixtureDatabases(work.path);
-  std::string keys = "x" + std::string("y") + kCtrlPrtSc + "n" + clinicalIsolate("A-17") + "n";
-  ProgramResult withFailure = runProgram(work.path, {"--printer", "|exit 4"}, keys);
-  ProgramResult withoutPrinter = runProgram(work.path, {"--printer", "|cat >/dev/null"}, keys);
-  EXPECT_EQ(withFailure.status, 0);
-  EXPECT_EQ(maskClock(withFailure.transcript), maskClock(withoutPrinter.transcript));
-  EXPECT_EQ(withFailure.errors, "zytaxa: hardcopy failed: print command 'exit 4' exited with status 4\n");
+  ASSERT_EQ(mkfifo(work.file("printer.fifo").c_str(), 0600), 0);
+  const std::string start = "xn" + kCtrlPrtSc;  // echo on at the instructions question
+  const std::string whole = start + clinicalIsolate("A-17") + "n";
+  const std::string exitThree = "print command 'cat >/dev/null; exit 3' exited with status 3";
+  struct Case {
+    const char* name;
+    std::string printer;
+    std::string keys;
+    int status;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"full device", "/dev/full", whole, 4, "zytaxa: hardcopy failed: writing to /dev/full: No space left on device\n"},
+      {"print command that exits 3", "|cat >/dev/null; exit 3", whole, 4, "zytaxa: hardcopy failed: " + exitThree + "\n"},
+      {"named pipe without a reader", "printer.fifo", whole, 4,
+       "zytaxa: hardcopy failed: opening printer.fifo: No such device or address\n"},
+      {"stop with Ctrl+Break", "|cat >/dev/null; exit 3", start + "\x03" + "q", 4,
+       "zytaxa: hardcopy failed: " + exitThree + "\n"},
+      {"keyboard input ends", "|cat >/dev/null; exit 3", start + "1nn", 3,
+       "zytaxa: the keyboard input ended\nzytaxa: hardcopy failed: " + exitThree + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult lost = runProgram(work.path, {"--printer", c.printer}, c.keys);
+    ProgramResult kept = runProgram(work.path, {"--printer", "|cat >/dev/null"}, c.keys);
+    EXPECT_EQ(lost.status, c.status);
+    EXPECT_EQ(lost.errors, c.errors);
+    EXPECT_EQ(maskClock(lost.transcript), maskClock(kept.transcript));
+  }
+
+  std::filesystem::remove(work.file("ZYAIDAT.dat"));
+  ProgramResult fatal = runProgram(work.path, {"--printer", "/dev/full"}, start + "1q");
+  EXPECT_EQ(fatal.status, 1) << "a fatal report keeps its status";
+  EXPECT_NE(fatal.transcript.find("File not found"), std::string::npos);
 }
 
 }  // namespace

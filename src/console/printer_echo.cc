@@ -1,0 +1,29 @@
+#include "console/printer_echo.h"
+
+#include "console/console.h"
+#include "console/present.h"
+
+void switchPrinterEcho(Console& console) {
+  if (!console.printerEcho) {
+    startEcho(console.printer);
+    console.printerEcho = true;
+    return;
+  }
+  echoTypedSoFar(console);
+  console.printerEcho = false;
+  stopEcho(console.printer, keyboardWatch(console, true));
+}
+
+void endPrinterEcho(Console& console) {
+  if (!console.printerEcho) return;
+  stopEcho(console.printer, keyboardWatch(console, true));
+  console.printerEcho = false;
+}
+
+void waitForPrinter(Console& console) {
+  if (!echoBlocked(console.printer)) return;
+  presentScreen(console);
+  if (awaitPrinter(console.printer, keyboardWatch(console, true)) == WaitEnd::ctrlPrtSc) {
+    console.printerEcho = false;
+  }
+}

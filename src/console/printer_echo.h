@@ -1,0 +1,16 @@
+// The printer echo as the console drives it: switched over by Ctrl+PrtSc,
+// ended with the run, and waited for while the printer takes no more data.
+#pragma once
+
+struct Console;
+
+// Ctrl+PrtSc: on when it is off; off when it is on, after the line being
+// typed has gone to paper as it stands.
+void switchPrinterEcho(Console& console);
+// The end of the run: the echo switched off if it is on.
+void endPrinterEcho(Console& console);
+// While the printer takes no more data, the dialogue waits for it, with the
+// screen brought up to date. Ctrl+P ends the wait and switches the echo off;
+// Ctrl+C and the terminating signals end it too and then act as always. A
+// printer whose wait is ended is given up, and the hardcopy counts as failed.
+void waitForPrinter(Console& console);

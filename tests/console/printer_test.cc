@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -9,6 +13,8 @@
 
 #include "console/console.h"
 #include "console/input.h"
+#include "console/printer_echo.h"
+#include "console/signals.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
 
@@ -135,6 +141,7 @@ TEST(PrinterEcho, PrintCommandGetsOneJobPerSwitchOn) {
 // is kept for the end of the run.
 TEST(PrinterEcho, FailuresAreKeptNotRaised) {
   TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("unread.fifo").c_str(), 0600), 0);
   struct Case {
     const char* name;
     PrinterTarget target;
@@ -143,6 +150,8 @@ TEST(PrinterEcho, FailuresAreKeptNotRaised) {
   const Case cases[] = {
       {"file in a missing directory", {PrinterKind::file, dir.file("missing/ZYTAXA.PRN"), ""},
        "opening " + dir.file("missing/ZYTAXA.PRN") + ": No such file or directory"},
+      {"named pipe without a reader", {PrinterKind::file, dir.file("unread.fifo"), ""},
+       "opening " + dir.file("unread.fifo") + ": No such device or address"},
       {"full device", {PrinterKind::device, "/dev/full", ""}, "writing to /dev/full: No space left on device"},
       {"command that fails", {PrinterKind::command, "", "cat >/dev/null; echo no such printer >&2; exit 3"},
        "print command 'cat >/dev/null; echo no such printer >&2; exit 3' exited with status 3: no such printer"},
@@ -167,6 +176,105 @@ TEST(PrinterEcho, FailuresAreKeptNotRaised) {
   }
 }
 
+// Echoes lines of 1000 characters until the destination takes no more, or
+// 200 of them (more than a pipe holds).
+void echoUntilBlocked(Printer& printer) {
+  for (int line = 0; line < 200 && !echoBlocked(printer); ++line) {
+    for (int i = 0; i < 1000; ++i) echoCharacter(printer, 'x');
+    echoLineBreak(printer);
+  }
+}
+
+// A pipe standing in for the terminal, holding keys typed while the echo
+// is waited for.
+struct TypedKeys {
+  int ends[2] = {-1, -1};
+  explicit TypedKeys(const std::string& keys) {
+    if (pipe(ends) == 0 && write(ends[1], keys.data(), keys.size()) < 0) ends[0] = -1;
+  }
+  ~TypedKeys() {
+    close(ends[0]);
+    close(ends[1]);
+  }
+};
+
+// A destination that takes nothing blocks the echo, not its caller; the
+// switch-off waits for it, or for the print job to end, until the user ends
+// the wait (Ctrl+P, or Ctrl+C, which is left to the console as SIGINT), and
+// not at all once a terminating signal is noted. The printer is then given up.
+TEST(PrinterEcho, AStalledPrinterIsWaitedForUntilTheWaitIsEnded) {
+  TempDir dir;
+  const std::string fifo = dir.file("idle.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int idleReader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // never reads
+  ASSERT_GE(idleReader, 0);
+  const std::string tookNothing = "gave up on " + fifo + ", which took no more of the hardcopy";
+  struct Case {
+    const char* name;
+    PrinterTarget target;
+    bool fill;  // more lines than a pipe holds, or one
+    std::string keys;
+    int terminating;
+    std::string failure;
+    bool interrupted;
+    std::string typedAhead;
+  };
+  const Case cases[] = {
+      {"pipe not read, Ctrl+P", {PrinterKind::file, fifo, ""}, true, "a\x10" "b", 0, tookNothing, false, "ab"},
+      {"pipe not read, Ctrl+C", {PrinterKind::file, fifo, ""}, true, "\x03", 0, tookNothing, true, ""},
+      {"pipe not read, SIGTERM noted", {PrinterKind::file, fifo, ""}, true, "", SIGTERM, tookNothing, false, ""},
+      {"command that does not read", {PrinterKind::command, "", "exec sleep 10"}, true, "\x10", 0,
+       "gave up on print command 'exec sleep 10', which took no more of the hardcopy", false, ""},
+      {"command that does not end", {PrinterKind::command, "", "cat >/dev/null; exec sleep 10"}, false, "\x10", 0,
+       "gave up waiting for print command 'cat >/dev/null; exec sleep 10' to end", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Printer printer;
+    printer.target = c.target;
+    startEcho(printer);
+    if (c.fill) {
+      echoUntilBlocked(printer);
+      EXPECT_TRUE(echoBlocked(printer));
+    } else {
+      echoCharacter(printer, 'x');
+      echoLineBreak(printer);
+    }
+    TypedKeys keys(c.keys);
+    std::string typedAhead;
+    signalFlags.terminate = c.terminating;
+    stopEcho(printer, KeyboardWatch{keys.ends[0], &typedAhead, true});
+    EXPECT_EQ(printer.failure, c.failure);
+    EXPECT_EQ(printer.fd, -1);
+    EXPECT_EQ(printer.job, -1);
+    EXPECT_EQ(signalFlags.interrupt != 0, c.interrupted);
+    EXPECT_EQ(typedAhead, c.typedAhead);
+    signalFlags.interrupt = 0;
+    signalFlags.terminate = 0;
+  }
+  close(idleReader);
+}
+
+// A destination that takes data again after a pause gets every line: the
+// lines it could not take yet wait, and the switch-off writes them out.
+TEST(PrinterEcho, APrinterThatResumesGetsEveryLine) {
+  TempDir dir;
+  Printer printer;
+  printer.target = {PrinterKind::command, "", "sleep 0.2; cat > " + dir.file("job")};
+  startEcho(printer);
+  std::string line = std::string(1000, 'x') + "\n", sent;
+  bool blocked = false;
+  for (int i = 0; i < 200; ++i) {
+    for (char c : line) c == '\n' ? echoLineBreak(printer) : echoCharacter(printer, 'x');
+    sent += line;
+    blocked = blocked || echoBlocked(printer);
+  }
+  EXPECT_TRUE(blocked);
+  stopEcho(printer);
+  EXPECT_EQ(printer.failure, "");
+  EXPECT_EQ(readWholeFile(dir.file("job")), sent);
+}
+
 }  // namespace
 
 namespace {
@@ -185,6 +293,34 @@ TEST(PrinterEcho, SwitchedWhileALineIsTyped) {
   inputItem(console, "", ItemKind::text);
   EXPECT_EQ(readWholeFile(dir.file("echo.prn")), "ABCD\nSECOND ? EF\n");
   EXPECT_FALSE(console.printerEcho);
+}
+
+}  // namespace
+
+namespace {
+
+// A printer that stops taking data holds the dialogue only until the user
+// presses Ctrl+P at the terminal: the echo is then off and the printing goes
+// on without it.
+TEST(PrinterEcho, CtrlPWhileThePrinterStallsSwitchesTheEchoOff) {
+  TempDir dir;
+  const std::string fifo = dir.file("idle.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int idleReader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(idleReader, 0);
+  TypedKeys keys("\x10");
+  Console console;
+  useTestConsole(console);
+  console.keyboard.fd = keys.ends[0];
+  console.keyboard.interactive = true;
+  console.printer.target = {PrinterKind::file, fifo, ""};
+  switchPrinterEcho(console);
+  for (int line = 0; line < 1000; ++line) printText(console, std::string(79, 'x'));  // more than a pipe holds
+  printText(console, "LAST");
+  EXPECT_FALSE(console.printerEcho);
+  EXPECT_EQ(console.printer.failure, "gave up on " + fifo + ", which took no more of the hardcopy");
+  EXPECT_EQ(trimmedRow(console, 23), "LAST");
+  close(idleReader);
 }
 
 }  // namespace

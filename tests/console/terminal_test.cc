@@ -5,6 +5,7 @@
 // afterwards the terminal's modes must be what they were before.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -392,6 +393,56 @@ TEST(RealTerminal, SignalsGiveTheTerminalBack) {
     ASSERT_TRUE(awaitEnd(tmux, dir, std::string(c.signal) == "INT" ? "q" : nullptr)) << tmux.pane();
     EXPECT_EQ(readWholeFile(dir.file("status")), c.status) << c.signal;
     EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before"))) << c.signal;
+  }
+}
+
+// A print command that neither reads nor ends holds the switch-off of the
+// echo, outside the keyboard wait. A terminating signal still gives the
+// terminal back, Ctrl+C still stops the program, and Ctrl+P gives the printer
+// up so that the dialogue goes on; the hardcopy counts as lost.
+TEST(RealTerminal, AWaitForThePrinterCanAlwaysBeEnded) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* name;
+    const char* signal;      // sent to the program, or
+    const char* key;         // pressed
+    const char* shownAfter;  // what the program shows then, when it goes on
+    const char* status;
+  };
+  const Case cases[] = {
+      {"SIGTERM", "TERM", nullptr, nullptr, "143\n"},
+      {"Ctrl+C", nullptr, "C-c", "Hit any key to return to system", "4\n"},
+      {"Ctrl+P", nullptr, "C-p", "*INSTRUCTIONS IN THE USE OF THIS SYSTEM*?", "4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Tmux tmux;
+    std::string script = "cd " + dir.path + " && stty -a > before && ZYTAXA_PRINTER='|echo $$ > job; exec sleep 600' " +
+                         ZYTAXA_PROGRAM + " --data-dir " + dir.path +
+                         " 2> errors; echo $? > status; stty -a > after; sleep 60";
+    dir.write("script.sh", script);
+    tmux.run("new-session -d -x 80 -y 25 -s z 'sh " + dir.file("script.sh") + "'");
+    ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
+    tmux.run("send-keys -t z C-p");  // the echo on, and the title screen's key
+    ASSERT_TRUE(tmux.waitFor("*DO YOU WANT HARDCOPY FOR THIS SESSION*?")) << tmux.pane();
+    tmux.run("send-keys -t z C-p");  // the echo off: the job is waited for
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(tmux.pane().find("*INSTRUCTIONS"), std::string::npos) << "the switch-off did not wait";
+
+    if (c.signal != nullptr) signalProgram(c.signal, dir.path);
+    if (c.key != nullptr) tmux.run(std::string("send-keys -t z ") + c.key);
+    if (c.shownAfter != nullptr) {
+      ASSERT_TRUE(tmux.waitFor(c.shownAfter)) << tmux.pane();
+      tmux.run("send-keys -t z C-c");
+    }
+    ASSERT_TRUE(awaitEnd(tmux, dir, c.signal == nullptr ? "q" : nullptr)) << tmux.pane();
+    EXPECT_EQ(readWholeFile(dir.file("status")), c.status);
+    EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before")));
+    EXPECT_NE(readWholeFile(dir.file("errors")).find("zytaxa: hardcopy failed: gave up waiting for print command"),
+              std::string::npos) << readWholeFile(dir.file("errors"));
+    std::string job = readWholeFile(dir.file("job"));
+    if (!job.empty()) kill(std::stoi(job), SIGKILL);
   }
 }
 

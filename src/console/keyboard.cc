@@ -108,9 +108,11 @@ static bool readMore(Console& console) {
 }
 
 // A key script: decodes bytes until one key is queued. Returns false when
-// the input has ended.
+// the input has ended. A signal caught meanwhile (while a printer or the
+// transcript was waited for) is acted on first, as at a terminal.
 static bool fetchFromScript(Console& console) {
   Keyboard& keyboard = console.keyboard;
+  answerSignals(console);
   std::vector<KeyEvent> events;
   while (keyboard.queue.empty()) {
     if (keyboard.inputPos < keyboard.input.size()) {

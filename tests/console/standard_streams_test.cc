@@ -1,6 +1,11 @@
-// Whole runs with standard streams that are closed or cannot be written.
+// Whole runs with standard streams that are closed, full or not read.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <string>
 
 #include "support/fixture_database.h"
@@ -26,7 +31,7 @@ TEST(StandardStreams, ClosedOutputDoesNotCatchTheHardcopyFile) {
   writeFixtureDatabases(closed.path);
   std::string keys = isolateWithHardcopy(false);
   ProgramResult reference = runProgram(open.path, {}, keys);
-  ProgramResult result = runProgram(closed.path, {}, keys, ProgramStreams{true, ""});
+  ProgramResult result = runProgram(closed.path, {}, keys, RunOptions{true, "", 0, 0});
   EXPECT_EQ(result.status, 0) << result.errors;
   std::string hardcopy = readWholeFile(open.file("ZYTAXA.PRN"));
   EXPECT_NE(hardcopy.find("A-17"), std::string::npos);
@@ -52,10 +57,37 @@ TEST(StandardStreams, TranscriptThatCannotBeWrittenIsTold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramResult result = runProgram(work.path, {"--printer", "none"}, isolateWithHardcopy(c.cutShort),
-                                      ProgramStreams{false, "/dev/full"});
+                                      RunOptions{false, "/dev/full", 0, 0});
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.errors, c.errors);
   }
+}
+
+// Standard output a pipe that nobody reads: the transcript holds the
+// program, but SIGTERM still ends it and Ctrl+C (SIGINT, as a key script is
+// run from a shell) still stops it; the transcript is then lost.
+TEST(StandardStreams, TranscriptThatNobodyReadsGivesWayToSignals) {
+  TempDir work;
+  writeFixtureDatabases(work.path);
+  const std::string fifo = work.file("unread.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int idleReader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(idleReader, 0);
+  fcntl(idleReader, F_SETPIPE_SZ, 4096);  // less than the title screen
+  const std::string lost = "zytaxa: transcript lost: gave up on standard output, which took no more of the transcript\n";
+  struct Case {
+    const char* name;
+    int signal;
+    int status;
+  };
+  const Case cases[] = {{"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGINT", SIGINT, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult result = runProgram(work.path, {}, "xq", RunOptions{false, fifo, c.signal, 300});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.errors, lost);
+  }
+  close(idleReader);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "support/temp_dir.h"
 
 ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args,
-                         const std::string& keys, const ProgramStreams& streams) {
+                         const std::string& keys, const RunOptions& options) {
   TempDir io;
   io.write("keys", keys);
   ProgramResult result;
@@ -22,7 +25,7 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
   }
   if (child == 0) {
     int in = open(io.file("keys").c_str(), O_RDONLY);
-    std::string output = streams.outputFile.empty() ? io.file("out") : streams.outputFile;
+    std::string output = options.outputFile.empty() ? io.file("out") : options.outputFile;
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0) _exit(125);
@@ -32,7 +35,7 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
     close(in);
     close(out);
     close(err);
-    if (streams.closeOutput) close(1);
+    if (options.closeOutput) close(1);
     alarm(kRunTimeLimitSeconds);
     if (chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
@@ -46,6 +49,10 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
   }
   int status = 0;
   pid_t waited;
+  if (options.signal != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.signalAfterMs));
+    kill(child, options.signal);
+  }
   do {
     waited = waitpid(child, &status, 0);
   } while (waited < 0 && errno == EINTR);

@@ -11,11 +11,15 @@ struct ProgramResult {
   std::string errors;
 };
 
-// A run's standard output: captured into the result's transcript, unless it
-// is closed or sent to another file (such as /dev/full).
-struct ProgramStreams {
+// How a run is set up besides its arguments and keys. Standard output is
+// captured into the result's transcript, unless it is closed or sent to
+// another file (such as /dev/full or a named pipe). A signal can be sent to
+// the program once it has run for a while.
+struct RunOptions {
   bool closeOutput = false;
   std::string outputFile;
+  int signal = 0;
+  int signalAfterMs = 0;
 };
 
 // A run that has not ended after this long is ended by SIGALRM (status 142),
@@ -24,7 +28,7 @@ constexpr unsigned kRunTimeLimitSeconds = 60;
 
 // Runs the program in `directory` with `args`, feeding `keys` on standard input.
 ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args,
-                         const std::string& keys, const ProgramStreams& streams = {});
+                         const std::string& keys, const RunOptions& options = {});
 
 // The date and time of the end line replaced by fixed placeholders, so that
 // transcripts can be compared whole.

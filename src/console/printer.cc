@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/signals.h"
 
 extern char** environ;
 
@@ -267,18 +268,34 @@ static void finishJob(Printer& printer, pid_t waited, int status) {
 
 // Without a descriptor that tells when the job ends, it is looked at this often.
 constexpr int kJobPollMs = 50;
+// A job still running when the program is asked to stop gets this long to
+// end by itself (it has the end of its input) before it is given up.
+constexpr int kJobGraceMs = 1000;
+
+// Whether the job has ended; if so, tells how it went.
+static bool jobEnded(Printer& printer) {
+  int status = 0;
+  pid_t waited = waitpid(printer.job, &status, WNOHANG);
+  if (waited != printer.job && (waited >= 0 || errno == EINTR)) return false;
+  finishJob(printer, waited, status);
+  return true;
+}
 
 // Waits for the job to end, as long as the user lets the wait go on.
 static void awaitJob(Printer& printer, const KeyboardWatch& keyboard) {
-  for (;;) {
-    int status = 0;
-    pid_t waited = waitpid(printer.job, &status, WNOHANG);
-    if (waited == printer.job || (waited < 0 && errno != EINTR)) {
-      finishJob(printer, waited, status);
-      return;
+  int grace = kJobGraceMs;
+  while (!jobEnded(printer)) {
+    bool givenUp = false;
+    if (stopRequested()) {
+      givenUp = grace <= 0;
+      struct pollfd end {printer.jobEnd, POLLIN, 0};
+      if (!givenUp) poll(&end, 1, kJobPollMs);
+      grace -= kJobPollMs;
+    } else {
+      int timeout = printer.jobEnd < 0 ? kJobPollMs : -1;
+      givenUp = waitStoppably(printer.jobEnd, POLLIN, keyboard, timeout) == WaitEnd::ctrlPrtSc;
     }
-    WaitEnd end = waitStoppably(printer.jobEnd, POLLIN, keyboard, printer.jobEnd < 0 ? kJobPollMs : -1);
-    if (end == WaitEnd::stopped || end == WaitEnd::ctrlPrtSc) {
+    if (givenUp) {
       giveUp(printer, "gave up waiting for " + describeTarget(printer.target) + " to end");
       return;
     }

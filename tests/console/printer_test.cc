@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/input.h"
 #include "console/printer_echo.h"
+#include "console/program_end.h"
 #include "console/signals.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
@@ -200,8 +201,9 @@ struct TypedKeys {
 
 // A destination that takes nothing blocks the echo, not its caller; the
 // switch-off waits for it, or for the print job to end, until the user ends
-// the wait (Ctrl+P, or Ctrl+C, which is left to the console as SIGINT), and
-// not at all once a terminating signal is noted. The printer is then given up.
+// the wait (Ctrl+P, or Ctrl+C, which is left to the console as SIGINT). Once
+// a terminating signal is noted, a blocked destination is not waited for, and
+// a job only briefly. The printer is then given up.
 TEST(PrinterEcho, AStalledPrinterIsWaitedForUntilTheWaitIsEnded) {
   TempDir dir;
   const std::string fifo = dir.file("idle.fifo");
@@ -227,6 +229,10 @@ TEST(PrinterEcho, AStalledPrinterIsWaitedForUntilTheWaitIsEnded) {
        "gave up on print command 'exec sleep 10', which took no more of the hardcopy", false, ""},
       {"command that does not end", {PrinterKind::command, "", "cat >/dev/null; exec sleep 10"}, false, "\x10", 0,
        "gave up waiting for print command 'cat >/dev/null; exec sleep 10' to end", false, ""},
+      {"command that ends soon after SIGTERM", {PrinterKind::command, "", "cat >/dev/null; sleep 0.2"}, false, "",
+       SIGTERM, "", false, ""},
+      {"command that does not end after SIGTERM", {PrinterKind::command, "", "cat >/dev/null; exec sleep 10"}, false,
+       "", SIGTERM, "gave up waiting for print command 'cat >/dev/null; exec sleep 10' to end", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,26 +306,42 @@ TEST(PrinterEcho, SwitchedWhileALineIsTyped) {
 namespace {
 
 // A printer that stops taking data holds the dialogue only until the user
-// presses Ctrl+P at the terminal: the echo is then off and the printing goes
-// on without it.
-TEST(PrinterEcho, CtrlPWhileThePrinterStallsSwitchesTheEchoOff) {
+// presses a key at the terminal: Ctrl+P switches the echo off, and Ctrl+C
+// stops the program at the next look at the keyboard; either way the
+// printing goes on, without the printer, to the end of the step.
+TEST(PrinterEcho, AKeyEndsTheDialoguesWaitForAStalledPrinter) {
   TempDir dir;
   const std::string fifo = dir.file("idle.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   int idleReader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(idleReader, 0);
-  TypedKeys keys("\x10");
-  Console console;
-  useTestConsole(console);
-  console.keyboard.fd = keys.ends[0];
-  console.keyboard.interactive = true;
-  console.printer.target = {PrinterKind::file, fifo, ""};
-  switchPrinterEcho(console);
-  for (int line = 0; line < 1000; ++line) printText(console, std::string(79, 'x'));  // more than a pipe holds
-  printText(console, "LAST");
-  EXPECT_FALSE(console.printerEcho);
-  EXPECT_EQ(console.printer.failure, "gave up on " + fifo + ", which took no more of the hardcopy");
-  EXPECT_EQ(trimmedRow(console, 23), "LAST");
+  struct Case {
+    const char* name;
+    const char* key;
+    bool stops;
+  };
+  const Case cases[] = {{"Ctrl+P", "\x10", false}, {"Ctrl+C", "\x03", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypedKeys keys(c.key);
+    Console console;
+    useTestConsole(console);
+    console.keyboard.fd = keys.ends[0];
+    console.keyboard.interactive = true;
+    console.printer.target = {PrinterKind::file, fifo, ""};
+    switchPrinterEcho(console);
+    for (int line = 0; line < 1000; ++line) printText(console, std::string(79, 'x'));  // more than a pipe holds
+    printText(console, "LAST");
+    EXPECT_EQ(trimmedRow(console, 23), "LAST");
+    EXPECT_EQ(console.printer.failure, "gave up on " + fifo + ", which took no more of the hardcopy");
+    if (c.stops) {
+      EXPECT_THROW(examineKeyboard(console), BreakKey);
+    } else {
+      EXPECT_FALSE(console.printerEcho);
+      EXPECT_NO_THROW(examineKeyboard(console));
+    }
+    EXPECT_EQ(signalFlags.interrupt, 0);
+  }
   close(idleReader);
 }
 

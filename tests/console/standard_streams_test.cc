@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,28 @@ TEST(StandardStreams, TranscriptThatCannotBeWrittenIsTold) {
   }
 }
 
+// Holds once the pipe has held the same bytes for 300 ms: the program that
+// writes to it waits for room.
+struct PipeSettled {
+  int fd;
+  int last = -1;
+  int unchanged = 0;
+  bool operator()() {
+    int waiting = 0;
+    if (ioctl(fd, FIONREAD, &waiting) != 0) return false;
+    unchanged = waiting > 0 && waiting == last ? unchanged + 1 : 0;
+    last = waiting;
+    return unchanged >= 30;  // asked every 10 ms
+  }
+};
+
+// Reads what waits in a pipe, so that the next run finds it empty.
+void drain(int fd) {
+  char buffer[4096];
+  while (read(fd, buffer, sizeof buffer) > 0) {
+  }
+}
+
 // Standard output a pipe that nobody reads: the transcript holds the
 // program, but SIGTERM still ends it and Ctrl+C (SIGINT, as a key script is
 // run from a shell) still stops it; the transcript is then lost.
@@ -83,7 +106,8 @@ TEST(StandardStreams, TranscriptThatNobodyReadsGivesWayToSignals) {
   const Case cases[] = {{"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGINT", SIGINT, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgramResult result = runProgram(work.path, {}, "xq", RunOptions{false, fifo, c.signal, 300});
+    ProgramResult result = runProgram(work.path, {}, "xq", RunOptions{false, fifo, c.signal, PipeSettled{idleReader}});
+    drain(idleReader);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.errors, lost);
   }

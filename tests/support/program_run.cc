@@ -48,14 +48,14 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
     _exit(127);
   }
   int status = 0;
-  pid_t waited;
+  pid_t waited = 0;
   if (options.signal != 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(options.signalAfterMs));
-    kill(child, options.signal);
+    while (!options.signalWhen() && (waited = waitpid(child, &status, WNOHANG)) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (waited == 0) kill(child, options.signal);
   }
-  do {
-    waited = waitpid(child, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  while (waited == 0 || (waited < 0 && errno == EINTR)) waited = waitpid(child, &status, 0);
   if (waited < 0) {
     result.errors = "waitpid failed";
     return result;

@@ -2,6 +2,7 @@
 // and the transcript read back from standard output.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,12 @@ struct ProgramResult {
 // How a run is set up besides its arguments and keys. Standard output is
 // captured into the result's transcript, unless it is closed or sent to
 // another file (such as /dev/full or a named pipe). A signal can be sent to
-// the program once it has run for a while.
+// the program as soon as `signalWhen` holds (it is asked every 10 ms).
 struct RunOptions {
   bool closeOutput = false;
   std::string outputFile;
   int signal = 0;
-  int signalAfterMs = 0;
+  std::function<bool()> signalWhen;
 };
 
 // A run that has not ended after this long is ended by SIGALRM (status 142),

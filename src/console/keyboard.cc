@@ -45,7 +45,9 @@ static void takeEvents(Console& console, std::vector<KeyEvent>& events) {
   events.clear();
 }
 
-void answerSignals(Console& console) {
+// Acts on the signals that arrived; a terminating one ends the run (and
+// stays noted, so that the clean-up does not wait for anything).
+static void answerSignals(Console& console) {
   if (signalFlags.terminate != 0) {
     int signal = signalFlags.terminate;
     throw ProgramEnd{128 + signal, signal, {}};

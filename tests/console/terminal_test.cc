@@ -43,10 +43,27 @@ std::string commandOutput(const std::string& command) {
   return out;
 }
 
-// Sends a signal to the program started with `--data-dir dir`, matching its
-// whole command line so that no shell that names it is hit too.
+// The shell words that start the program with `--data-dir dir`, its process
+// id written to dir/pid first (the shell execs it, so the id is the
+// program's own).
+std::string programStartedIn(const std::string& dir) {
+  return "sh -c 'echo $$ > " + dir + "/pid; exec " + ZYTAXA_PROGRAM + " --data-dir " + dir + "'";
+}
+
+// Sends a signal (by name: TERM, HUP, INT, TSTP) to the program started by
+// programStartedIn(dir), by its process id, so that nothing else is hit.
 void signalProgram(const char* signal, const std::string& dir) {
-  commandOutput(std::string("pkill -") + signal + " -x -f -- '" + ZYTAXA_PROGRAM + " --data-dir " + dir + "'");
+  const std::pair<const char*, int> kSignals[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"TSTP", SIGTSTP}};
+  std::string pid;
+  for (int i = 0; i < 100 && (pid = readWholeFile(dir + "/pid")).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(pid.empty()) << "the program did not start";
+  for (const auto& [name, number] : kSignals) {
+    if (std::string(name) == signal) {
+      ASSERT_EQ(::kill(std::stoi(pid), number), 0) << signal;
+    }
+  }
 }
 
 bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
@@ -381,8 +398,8 @@ TEST(RealTerminal, SignalsGiveTheTerminalBack) {
   for (const Case& c : cases) {
     TempDir dir;
     Tmux tmux;
-    std::string script = "cd " + dir.path + " && stty -a > before && " + ZYTAXA_PROGRAM + " --data-dir " +
-                         dir.path + "; echo $? > status; stty -a > after; sleep 60";
+    std::string script = "cd " + dir.path + " && stty -a > before && " + programStartedIn(dir.path) +
+                         "; echo $? > status; stty -a > after; sleep 60";
     dir.write("script.sh", script);
     tmux.run("new-session -d -x 80 -y 25 -s z 'sh " + dir.file("script.sh") + "'");
     ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
@@ -419,8 +436,7 @@ TEST(RealTerminal, AWaitForThePrinterCanAlwaysBeEnded) {
     TempDir dir;
     Tmux tmux;
     std::string script = "cd " + dir.path + " && stty -a > before && ZYTAXA_PRINTER='|echo $$ > job; exec sleep 600' " +
-                         ZYTAXA_PROGRAM + " --data-dir " + dir.path +
-                         " 2> errors; echo $? > status; stty -a > after; sleep 60";
+                         programStartedIn(dir.path) + " 2> errors; echo $? > status; stty -a > after; sleep 60";
     dir.write("script.sh", script);
     tmux.run("new-session -d -x 80 -y 25 -s z 'sh " + dir.file("script.sh") + "'");
     ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
@@ -454,14 +470,17 @@ TEST(RealTerminal, StopAndContinue) {
   TempDir dir;
   Tmux tmux;
   tmux.run("new-session -d -x 80 -y 25 -s z 'bash --norc --noprofile'");
-  std::string start = "cd " + dir.path + "; stty -a > before; " + ZYTAXA_PROGRAM + " --data-dir " + dir.path;
-  tmux.run("send-keys -t z '" + start + "' Enter");
+  // The job the shell stops and continues is the program itself: the script
+  // execs it.
+  dir.write("start.sh", "cd " + dir.path + "; stty -a > before; echo $$ > pid; exec " + ZYTAXA_PROGRAM +
+                            " --data-dir " + dir.path);
+  tmux.run("send-keys -t z 'sh " + dir.file("start.sh") + "' Enter");
   ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
   tmux.run("send-keys -t z x");
   ASSERT_TRUE(tmux.waitFor("*DO YOU WANT HARDCOPY FOR THIS SESSION*?")) << tmux.pane();
   signalProgram("TSTP", dir.path);
   ASSERT_TRUE(tmux.waitFor("Stopped")) << tmux.pane();
-  tmux.run("send-keys -t z 'stty -a > stopped; fg' Enter");
+  tmux.run("send-keys -t z 'stty -a > " + dir.file("stopped") + "; fg' Enter");
   for (int i = 0; i < 100 && readWholeFile(dir.file("stopped")).empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

@@ -106,6 +106,15 @@ static PrinterProbe probeDevice(const std::string& path) {
   return present(hasStatus ? static_cast<unsigned char>(status & 0xFF) : kPrinterReady);
 }
 
+PrinterState printerState(unsigned char status) {
+  switch (status & kPrinterStatusMask) {
+    case kPrinterReady: return PrinterState::ready;
+    case kPrinterOutOfPaper: return PrinterState::outOfPaper;
+    case kPrinterSwitchedOff: return PrinterState::switchedOff;
+    default: return PrinterState::notReady;
+  }
+}
+
 static const char kShell[] = "/bin/sh";
 
 PrinterProbe probeTarget(const PrinterTarget& target) {
@@ -181,6 +190,49 @@ static int openErrorFile() {
   return fd;
 }
 
+// The job's standard input from `input`, its output thrown away, its errors
+// into `errors` (or thrown away too when there is no such file). 0, or the
+// error of the first call that failed.
+static int setJobFiles(posix_spawn_file_actions_t& actions, int input, int errors) {
+  if (int error = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO)) return error;
+  if (int error = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0)) return error;
+  return posix_spawn_file_actions_adddup2(&actions, errors >= 0 ? errors : STDOUT_FILENO, STDERR_FILENO);
+}
+
+// The job gets the signals' usual actions back (the program ignores SIGPIPE)
+// and a session of its own, away from the program's terminal.
+static int setJobAttributes(posix_spawnattr_t& attributes) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  if (int error = posix_spawnattr_setsigmask(&attributes, &signals)) return error;
+  sigaddset(&signals, SIGPIPE);
+  if (int error = posix_spawnattr_setsigdefault(&attributes, &signals)) return error;
+  return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+}
+
+// Starts /bin/sh -c COMMAND as the print job; 0, or the error that kept it
+// from starting.
+static int spawnJob(std::string& command, int input, int errors, pid_t& job) {
+  posix_spawn_file_actions_t actions;
+  if (int error = posix_spawn_file_actions_init(&actions)) return error;
+  posix_spawnattr_t attributes;
+  if (int error = posix_spawnattr_init(&attributes)) {
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+  }
+  int error = setJobFiles(actions, input, errors);
+  if (error == 0) error = setJobAttributes(attributes);
+  if (error == 0) {
+    char shellName[] = "sh";
+    char commandOption[] = "-c";
+    char* arguments[] = {shellName, commandOption, command.data(), nullptr};
+    error = posix_spawn(&job, kShell, &actions, &attributes, arguments, environ);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
 static void startJob(Printer& printer) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -191,34 +243,9 @@ static void startJob(Printer& printer) {
   fcntl(pipeEnds[1], F_SETFL, fcntl(pipeEnds[1], F_GETFL) | O_NONBLOCK);
   printer.jobErrors = openErrorFile();
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  if (printer.jobErrors >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, printer.jobErrors, STDERR_FILENO);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  }
-  // The job gets the signals' usual actions back (the program ignores
-  // SIGPIPE) and a session of its own, away from the program's terminal.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  sigaddset(&signals, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-
   std::string command = printer.target.command;
-  char shellName[] = "sh";
-  char commandOption[] = "-c";
-  char* arguments[] = {shellName, commandOption, command.data(), nullptr};
   pid_t job = -1;
-  int error = posix_spawn(&job, kShell, &actions, &attributes, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  int error = spawnJob(command, pipeEnds[0], printer.jobErrors, job);
   close(pipeEnds[0]);
 
   if (error != 0) {

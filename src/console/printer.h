@@ -25,6 +25,13 @@ constexpr unsigned char kPrinterNotReady = 0;      // busy, paper present
 constexpr unsigned char kPrinterOutOfPaper = 32;   // busy, out of paper
 constexpr unsigned char kPrinterSwitchedOff = 160; // not busy, out of paper
 
+// The four states a printer status byte stands for.
+enum class PrinterState { ready, notReady, outOfPaper, switchedOff };
+// The state of a status byte as a printer device reports it: bit 7 (not
+// busy) and bit 5 (out of paper) decide; the other bits (selected, error,
+// acknowledge) do not count.
+PrinterState printerState(unsigned char status);
+
 // What a probe of the printer finds: whether there is a printer at all, and
 // if so its status byte (not yet masked).
 struct PrinterProbe {

@@ -10,11 +10,13 @@ PrinterProbe probePrinter(Console& console) {
   return probe;
 }
 
-// The message for a printer that is not ready, checked in this order.
-static const char* notReadyMessage(unsigned char status) {
-  if (status == kPrinterNotReady) return "Printer not ready!";
-  if (status == kPrinterOutOfPaper) return "Printer Out of Paper!";
-  return "Printer not on!";
+// The message for a printer that is not ready.
+static const char* notReadyMessage(PrinterState state) {
+  switch (state) {
+    case PrinterState::outOfPaper: return "Printer Out of Paper!";
+    case PrinterState::switchedOff: return "Printer not on!";
+    default: return "Printer not ready!";
+  }
 }
 
 static void printWarning(Console& console, const char* message) {
@@ -31,8 +33,9 @@ static bool awaitReadyPrinter(Console& console) {
       printWarning(console, "No printer adapter present!");
       return false;
     }
-    if (probe.status == kPrinterReady) return true;
-    printWarning(console, notReadyMessage(probe.status));
+    PrinterState state = printerState(probe.status);
+    if (state == PrinterState::ready) return true;
+    printWarning(console, notReadyMessage(state));
     lineEnd(console);
     printText(console, "Still want hardcopy for this session?");
     if (!readYesNo(console)) return false;

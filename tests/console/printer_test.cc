@@ -89,6 +89,21 @@ void echoSample(Printer& printer) {
   echoCharacter(printer, 'C');
 }
 
+// A printer device's status register: bits 7 (not busy) and 5 (out of
+// paper) give the state; selected (16), error (8) and acknowledge (64) do not.
+TEST(PrinterState, StatusBitsGiveTheFourStates) {
+  struct Case {
+    unsigned char status;
+    PrinterState state;
+  } cases[] = {
+      {0x80, PrinterState::ready},       {0x90, PrinterState::ready},       {0xD8, PrinterState::ready},
+      {0x00, PrinterState::notReady},    {0x18, PrinterState::notReady},    {0x50, PrinterState::notReady},
+      {0x20, PrinterState::outOfPaper},  {0x38, PrinterState::outOfPaper},
+      {0xA0, PrinterState::switchedOff}, {0xB8, PrinterState::switchedOff}, {0xFF, PrinterState::switchedOff},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printerState(c.status), c.state) << static_cast<int>(c.status);
+}
+
 TEST(PrinterEcho, FileGetsUtf8LinesAppendedAsTheyEnd) {
   TempDir dir;
   dir.write("ZYTAXA.PRN", "earlier\n");

@@ -137,6 +137,7 @@ int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInpu
   try {
     files = matrixFiles(arguments);
     matrix = readMatrix(files);
+    namesToUtf8(matrix);
   } catch (const DataError& error) {
     errors << "zytaxa: " << error.detail << "\n";
     return kIdentifyUnusable;

@@ -250,14 +250,8 @@ void readTextItem(ItemReader& reader, std::string& text) {
   trimText(text);
 }
 
-// A numeric item as read, and where it began.
-struct NumberItem {
-  std::string characters;  // a number's few characters stay in the text itself
-  long line = 0;
-};
-
-NumberItem readNumberCharacters(ItemReader& reader) {
-  NumberItem item;
+NumericItem readNumberCharacters(ItemReader& reader) {
+  NumericItem item;
   int c = firstCharacter(reader);
   if (reader.channel) item.line = reader.channel->line;
   readUnquoted(reader, c, true, item.characters);
@@ -266,14 +260,13 @@ NumberItem readNumberCharacters(ItemReader& reader) {
 
 long double readNumberItem(ItemReader& reader) { return scanNumber(readNumberCharacters(reader).characters).value; }
 
-// The value of an item that must be nothing but a number.
-long double readWholeNumberItem(ItemReader& reader) {
-  NumberItem item = readNumberCharacters(reader);
+// The value of an item of the file at `path` that must be nothing but a
+// number.
+long double wholeNumberOf(const NumericItem& item, const std::string& path) {
   NumberScan scan = scanNumber(item.characters);
   if (!scan.hasDigits || scan.end != item.characters.size()) {
-    std::string place = reader.channel ? reader.channel->path + ", line " + std::to_string(item.line)
-                                       : std::string("the built-in items");
-    failWith("Type mismatch", place + ": the item \"" + item.characters + "\" is not a number");
+    failWith("Type mismatch", path + ", line " + std::to_string(item.line) + ": the item \"" + item.characters +
+                                  "\" is not a number");
   }
   return scan.value;
 }
@@ -400,8 +393,21 @@ int16_t readInteger(ItemChannels& channels, int channel) {
 }
 
 int16_t readWholeInteger(ItemChannels& channels, int channel) {
+  NumericItem item = readNumericItem(channels, channel);
+  return wholeIntegerOf(item, channels.channel[channel].path);
+}
+
+NumericItem readNumericItem(ItemChannels& channels, int channel) {
   ItemReader reader = fileReader(channels, channel);
-  return toInteger16(toReal(readWholeNumberItem(reader)));
+  return readNumberCharacters(reader);
+}
+
+int16_t wholeIntegerOf(const NumericItem& item, const std::string& path) {
+  return toInteger16(toReal(wholeNumberOf(item, path)));
+}
+
+long itemLine(const ItemChannels& channels, int channel) {
+  return channel >= 1 && channel <= kChannelCount ? channels.channel[channel].line : 0;
 }
 
 std::string readBuiltInText(BuiltInItems& builtIn) {

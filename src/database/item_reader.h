@@ -77,6 +77,19 @@ int16_t readInteger(ItemChannels& channels, int channel);
 // characters left over after its number.
 int16_t readWholeInteger(ItemChannels& channels, int channel);
 
+// A numeric item as the numeric reads collect it, with the line it begins
+// on: what a check of a data file looks at item by item.
+struct NumericItem {
+  std::string characters;
+  long line = 0;
+};
+NumericItem readNumericItem(ItemChannels& channels, int channel);
+// The value readWholeInteger takes from such an item of the file at `path`;
+// throws its "Type mismatch" or "Overflow".
+int16_t wholeIntegerOf(const NumericItem& item, const std::string& path);
+// The line the next item of a channel begins on, once moreItems is true.
+long itemLine(const ItemChannels& channels, int channel);
+
 // Items of the built-in list; "Out of DATA" past its end.
 std::string readBuiltInText(BuiltInItems& builtIn);
 double readBuiltInNumber(BuiltInItems& builtIn);

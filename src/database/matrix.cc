@@ -2,6 +2,7 @@
 
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
+#include "database/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
 
@@ -17,14 +18,18 @@ struct OpenChannels {
 };
 
 // The items of a file that stands open on a channel, up to its end.
-std::vector<std::string> readAllItems(ItemChannels& channels, int channel) {
-  std::vector<std::string> items;
-  while (moreItems(channels, channel)) items.push_back(readText(channels, channel));
-  while (!items.empty() && items.back().empty()) items.pop_back();
+std::vector<PlacedItem> readAllItems(ItemChannels& channels, int channel) {
+  std::vector<PlacedItem> items;
+  while (moreItems(channels, channel)) {
+    PlacedItem& item = items.emplace_back();
+    item.line = itemLine(channels, channel);
+    readTextInto(channels, channel, item.text);
+  }
+  while (!items.empty() && items.back().text.empty()) items.pop_back();
   return items;
 }
 
-std::vector<std::string> readAllItems(const std::string& path, int channel) {
+std::vector<PlacedItem> readAllItems(const std::string& path, int channel) {
   OpenChannels open;
   openInput(open.channels, path, channel);
   return readAllItems(open.channels, channel);
@@ -46,13 +51,23 @@ MatrixFiles catalogueFiles(int databaseType, const std::string& directory) {
 
 int countItems(const std::string& path) { return static_cast<int>(readAllItems(path, kSpeciesChannel).size()); }
 
+std::vector<PlacedItem> readPlacedItems(const std::string& path) { return readAllItems(path, kSpeciesChannel); }
+
+std::vector<NumericItem> readNumericItems(const std::string& path) {
+  OpenChannels open;
+  openInput(open.channels, path, kPercentChannel);
+  std::vector<NumericItem> items;
+  while (moreItems(open.channels, kPercentChannel)) items.push_back(readNumericItem(open.channels, kPercentChannel));
+  return items;
+}
+
 Matrix readMatrix(const MatrixFiles& files) {
   Matrix matrix;
-  std::vector<std::string> names = readAllItems(files.speciesFile, kSpeciesChannel);
-  std::vector<std::string> tests = readAllItems(files.testFile, kTestChannel);
+  std::vector<PlacedItem> names = readAllItems(files.speciesFile, kSpeciesChannel);
+  std::vector<PlacedItem> tests = readAllItems(files.testFile, kTestChannel);
   matrix.speciesNames.reserve(names.size() + 1);
   matrix.speciesNames.emplace_back();
-  for (std::string& name : names) matrix.speciesNames.push_back(std::move(name));
+  for (PlacedItem& name : names) matrix.speciesNames.push_back(std::move(name.text));
 
   CatalogueEntry entry{files.speciesFile, files.testFile, files.percentFile, static_cast<int>(names.size()),
                        static_cast<int>(tests.size())};
@@ -62,7 +77,7 @@ Matrix readMatrix(const MatrixFiles& files) {
   Database& database = matrix.database;
   database.speciesFile = files.speciesFile;
   sizeDatabase(database, entry.speciesCount, entry.testCount);
-  for (int j = 1; j <= entry.testCount; ++j) database.testNames[static_cast<size_t>(j)] = tests[static_cast<size_t>(j) - 1];
+  for (int j = 1; j <= entry.testCount; ++j) database.testNames[static_cast<size_t>(j)] = std::move(tests[static_cast<size_t>(j) - 1].text);
   try {
     for (int i = 1; i <= entry.speciesCount; ++i)
       for (int j = 1; j <= entry.testCount; ++j) database.percentPositive[i][j] = readWholeInteger(channels, kPercentChannel);
@@ -77,4 +92,10 @@ Matrix readMatrix(const MatrixFiles& files) {
                                          std::to_string(entry.testCount) + " tests"};
   }
   return matrix;
+}
+
+void namesToUtf8(Matrix& matrix) {
+  for (std::string& name : matrix.speciesNames) name = cp437TextToUtf8(name);
+  for (int j = 1; j <= matrix.database.testCount; ++j)
+    matrix.database.testNames[j] = cp437TextToUtf8(matrix.database.testNames[j]);
 }

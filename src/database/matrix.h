@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/database.h"
+#include "database/item_reader.h"
 
 // The paths of a matrix's three files.
 struct MatrixFiles {
@@ -27,7 +28,23 @@ MatrixFiles catalogueFiles(int databaseType, const std::string& directory);
 // blank last line is no name).
 int countItems(const std::string& path);
 
+// A text item of a data file and the line it begins on.
+struct PlacedItem {
+  std::string text;
+  long line = 0;
+};
+// The text items of a data file, read as the dialogue reads names, up to
+// the end of the file; empty items at its end not counted. Throws DataError.
+std::vector<PlacedItem> readPlacedItems(const std::string& path);
+// Every numeric item of a data file, read as the dialogue reads
+// percentages, up to the end of the file. Throws DataError.
+std::vector<NumericItem> readNumericItems(const std::string& path);
+
 // Reads a matrix, its sizes counted from the species-name and test-name
 // files; the percentage file must hold exactly one whole number per species
 // and test. Throws DataError.
 Matrix readMatrix(const MatrixFiles& files);
+
+// The species and test names, held in code page 437 as the data files hold
+// them, turned into UTF-8 for output that is not the screen's.
+void namesToUtf8(Matrix& matrix);

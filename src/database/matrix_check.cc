@@ -1,0 +1,256 @@
+#include "database/matrix_check.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "database/data_error.h"
+#include "database/matrix_rules.h"
+#include "database/number_text.h"
+
+namespace {
+
+constexpr char kEndOfFileMark = 26;
+
+struct Checker {
+  MatrixCheck& check;
+  void add(bool fault, const std::string& file, long line, long item, std::string about, std::string text) {
+    check.findings.push_back(CheckFinding{fault, file, line, item, std::move(about), std::move(text)});
+  }
+};
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the item reader makes of the bytes themselves, which no item shows:
+// byte-order marks, NUL bytes, lines that end with a line feed alone, and
+// the end-of-file mark. Lines are counted as the reader counts them, at each
+// line feed.
+void checkBytes(Checker& checker, const std::string& path) {
+  const std::string bytes = readBytes(path);
+  const std::string mark = "\xEF\xBB\xBF";
+  long line = 1, nulCount = 0, nulLine = 0, bareLineFeeds = 0, bareLine = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    char c = bytes[at];
+    if (c == kEndOfFileMark) {
+      if (at + 1 < bytes.size())
+        checker.add(false, path, line, 0, "", "the byte 26 ends the file for the reader: nothing after it is read");
+      break;
+    }
+    if (bytes.compare(at, mark.size(), mark) == 0) {
+      if (at == 0) {
+        checker.add(false, path, line, 0, "", "a UTF-8 byte-order mark, which the reader skips (the program's own files have none)");
+      } else {
+        checker.add(true, path, line, 0, "", "a UTF-8 byte-order mark inside the file: its bytes become part of an item");
+      }
+    }
+    if (c == '\0' && nulCount++ == 0) nulLine = line;
+    if (c == '\n') {
+      if ((at == 0 || bytes[at - 1] != '\r') && bareLineFeeds++ == 0) bareLine = line;
+      ++line;
+    }
+  }
+  if (nulCount > 0)
+    checker.add(false, path, nulLine, 0, "",
+                std::to_string(nulCount) + " NUL byte(s) from this line on, which the reader drops (is the file UTF-16?)");
+  if (bareLineFeeds > 0)
+    checker.add(true, path, bareLine, 0, "",
+                "this line and " + std::to_string(bareLineFeeds - 1) +
+                    " more end with a line feed alone: the reader runs such lines together; lines end with CR LF");
+}
+
+// The names of one file, read as the dialogue reads them. A file that
+// cannot be read, or holds no name, is a fault; `usable` tells whether the
+// names can be counted on.
+std::vector<PlacedItem> readNames(Checker& checker, const std::string& path, const char* what, bool& usable) {
+  std::vector<PlacedItem> items;
+  try {
+    items = readPlacedItems(path);
+  } catch (const DataError& error) {
+    checker.add(true, path, 0, 0, "", error.detail + " (" + error.message + ")");
+    usable = false;
+    return {};
+  }
+  if (items.empty()) {
+    checker.add(true, path, 0, 0, "", std::string("the file holds no ") + what + " name");
+    usable = false;
+  }
+  return items;
+}
+
+void checkNames(Checker& checker, const std::string& path, const std::vector<PlacedItem>& items, bool species) {
+  std::vector<std::string> names;
+  for (const PlacedItem& item : items) names.push_back(item.text);
+  std::vector<MatrixFinding> findings;
+  auto place = [&](int k) {
+    return "item " + std::to_string(k + 1) + " (line " + std::to_string(items[static_cast<std::size_t>(k)].line) + ")";
+  };
+  if (species) {
+    checkSpeciesNames(names, place, findings);
+  } else {
+    checkTestNames(names, place, findings);
+  }
+  for (const MatrixFinding& finding : findings) {
+    const PlacedItem& item = items[static_cast<std::size_t>(finding.item)];
+    checker.add(finding.fault, path, item.line, finding.item + 1, "", finding.text);
+  }
+}
+
+std::string speciesAbout(const std::vector<PlacedItem>& species, int i) {
+  std::string about = "species " + std::to_string(i);
+  if (i <= static_cast<int>(species.size())) about += " " + shownName(species[static_cast<std::size_t>(i - 1)].text);
+  return about;
+}
+
+std::string testAbout(const std::vector<PlacedItem>& tests, int j) {
+  std::string about = "test " + std::to_string(j);
+  if (j <= static_cast<int>(tests.size())) about += " " + shownName(tests[static_cast<std::size_t>(j - 1)].text);
+  return about;
+}
+
+// One percentage item: what the dialogue's read of it does, then its range.
+// Returns its value when it has one the dialogue takes.
+bool checkValue(Checker& checker, const std::string& path, const NumericItem& item, long k, const std::string& about,
+                int& value) {
+  const std::string shown = "'" + item.characters + "'";
+  try {
+    value = wholeIntegerOf(item, path);
+  } catch (const DataError& error) {
+    const char* why = error.message == "Overflow" ? " is beyond a 16-bit integer" : " is not wholly a number";
+    checker.add(true, path, item.line, k, about, shown + why + ": the dialogue stops with " + error.message);
+    return false;
+  }
+  if (static_cast<long double>(value) != scanNumber(item.characters).value)
+    checker.add(false, path, item.line, k, about, shown + " is not a whole number: it is read as " + std::to_string(value));
+  if (percentStanding(value) == PercentStanding::outside) {
+    checker.add(true, path, item.line, k, about,
+                std::to_string(value) + " is not a percentage from 0 to 100: the dialogue stops with Illegal function "
+                                        "call when the test is entered");
+    return false;
+  }
+  return true;
+}
+
+// The percentages; their count and lines are checked against the names
+// only when both name files could be read.
+void checkValues(Checker& checker, const std::string& path, const std::vector<PlacedItem>& species,
+                 const std::vector<PlacedItem>& tests, bool namesUsable) {
+  std::vector<NumericItem> items;
+  try {
+    items = readNumericItems(path);
+  } catch (const DataError& error) {
+    checker.add(true, path, 0, 0, "", error.detail + " (" + error.message + ")");
+    return;
+  }
+  checker.check.valueCount = static_cast<long>(items.size());
+  const long testCount = static_cast<long>(tests.size());
+  const long needed = static_cast<long>(species.size()) * testCount;
+  std::map<long, long> valuesOnLine;  // line: values that begin on it
+  std::map<int, std::string> extremes;  // species: its 0 and 100 values
+  std::map<int, long> firstExtreme;      // species: the item of its first
+  for (long k = 0; k < static_cast<long>(items.size()); ++k) {
+    const NumericItem& item = items[static_cast<std::size_t>(k)];
+    ++valuesOnLine[item.line];
+    std::string about;
+    int i = 0, j = 0;
+    if (namesUsable && k < needed) {
+      i = static_cast<int>(k / testCount) + 1;
+      j = static_cast<int>(k % testCount) + 1;
+      about = speciesAbout(species, i) + ", " + testAbout(tests, j);
+    }
+    int value = 0;
+    if (!checkValue(checker, path, item, k + 1, about, value) || i == 0) continue;
+    if (percentStanding(value) != PercentStanding::extreme) continue;
+    std::string& list = extremes[i];
+    if (list.empty()) firstExtreme[i] = k;
+    list += (list.empty() ? "" : ", ") + std::to_string(value) + " in " + testAbout(tests, j);
+  }
+  for (const auto& [i, list] : extremes) {
+    const NumericItem& item = items[static_cast<std::size_t>(firstExtreme[i])];
+    checker.add(false, path, item.line, firstExtreme[i] + 1, speciesAbout(species, i),
+                list + ": " + kExtremePercentWarning);
+  }
+  if (!namesUsable) return;
+  const long lastLine = items.empty() ? 1 : items.back().line;
+  const std::string need = std::to_string(species.size()) + " species x " + std::to_string(tests.size()) +
+                           (tests.size() == 1 ? " test needs " : " tests need ") + std::to_string(needed);
+  if (static_cast<long>(items.size()) < needed) {
+    checker.add(true, path, lastLine, 0, "",
+                "the file ends after " + std::to_string(items.size()) + " values; " + need +
+                    " (the dialogue stops with Input past end of file)");
+  } else if (static_cast<long>(items.size()) > needed) {
+    checker.add(true, path, items[static_cast<std::size_t>(needed)].line, needed + 1, "",
+                "the file holds " + std::to_string(items.size()) + " values; " + need +
+                    " (zytaxa identify --matrix refuses the rest, the dialogue never reads it)");
+  }
+  // Written one species a line, every line holds one value per test; a line
+  // that holds more or fewer shifts the values of the species after it.
+  if (testCount > 1 && static_cast<long>(valuesOnLine.size()) == static_cast<long>(species.size())) {
+    for (const auto& [line, count] : valuesOnLine) {
+      if (count == testCount) continue;
+      checker.add(true, path, line, 0, "",
+                  "the line holds " + std::to_string(count) + " values, one species' line " + std::to_string(testCount) +
+                      ": the values after it belong to other species and tests than their lines suggest");
+    }
+  }
+}
+
+bool exists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+bool byPlace(const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; }
+
+}  // namespace
+
+int MatrixCheck::faults() const {
+  return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.fault; }));
+}
+
+int MatrixCheck::warnings() const { return static_cast<int>(findings.size()) - faults(); }
+
+MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
+  MatrixCheck check;
+  Checker checker{check};
+  const std::string* paths[] = {&files.speciesFile, &files.testFile, &files.percentFile};
+  std::vector<PlacedItem> species, tests;
+  bool namesUsable = true;
+  for (int f = 0; f < 3; ++f) {
+    const std::string& path = *paths[f];
+    std::size_t from = check.findings.size();
+    if (!exists(path)) {
+      checker.add(true, path, 0, 0, "", "the file is missing");
+      namesUsable = namesUsable && f == 2;
+      continue;
+    }
+    checkBytes(checker, path);
+    if (f == 0) {
+      species = readNames(checker, path, "species", namesUsable);
+      checkNames(checker, path, species, true);
+    } else if (f == 1) {
+      tests = readNames(checker, path, "test", namesUsable);
+      checkNames(checker, path, tests, false);
+    } else {
+      checkValues(checker, path, species, tests, namesUsable);
+    }
+    std::stable_sort(check.findings.begin() + static_cast<long>(from), check.findings.end(), byPlace);
+  }
+  check.speciesCount = static_cast<int>(species.size());
+  check.testCount = static_cast<int>(tests.size());
+  return check;
+}
+
+std::string findingText(const CheckFinding& finding) {
+  std::string text = finding.file;
+  if (finding.line > 0) text += ", line " + std::to_string(finding.line);
+  if (finding.item > 0) text += ", item " + std::to_string(finding.item);
+  if (!finding.about.empty()) text += " (" + finding.about + ")";
+  return text + ": " + finding.text;
+}

@@ -1,0 +1,33 @@
+// Checking the three files of a matrix as the dialogue reads them: every
+// fault and warning with its file, line and item.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "database/matrix.h"
+
+// One finding. `line` and `item` are 0 when the finding is about the file
+// as a whole or has no item; `item` counts the items of the file from 1.
+struct CheckFinding {
+  bool fault = false;  // false: a warning
+  std::string file;
+  long line = 0;
+  long item = 0;
+  std::string about;  // what the item is, e.g. "species 3, test 2 (CHLA)"; may be empty
+  std::string text;
+};
+
+struct MatrixCheck {
+  std::vector<CheckFinding> findings;  // in the order of the files, then of their lines
+  int speciesCount = 0;                // the names read
+  int testCount = 0;
+  long valueCount = 0;
+  int faults() const;
+  int warnings() const;
+};
+
+MatrixCheck checkMatrixFiles(const MatrixFiles& files);
+
+// "FILE, line L, item K (ABOUT): TEXT".
+std::string findingText(const CheckFinding& finding);

@@ -1,0 +1,42 @@
+// Writing a matrix in the layout of the data files: one name a line, one
+// species' percentages a line separated by commas, every line ended by
+// CR LF; the three files replaced together or not at all.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/matrix.h"
+
+// Whether a code page 437 name can be written as an item that reads back as
+// itself: not empty, no blank at either end, no control character, and no
+// double quote where it would end or begin the item (at the start, or in a
+// name that must be quoted).
+bool nameWritable(std::string_view name);
+// The name as the item of its line: in double quotes when it holds a comma,
+// as it is otherwise.
+std::string nameItem(std::string_view name);
+
+// The bytes of the three files.
+struct MatrixTexts {
+  std::string species;
+  std::string tests;
+  std::string percent;
+};
+MatrixTexts matrixTexts(const Matrix& matrix);
+
+// A file to write and its bytes.
+struct FileText {
+  std::string path;
+  std::string bytes;
+};
+
+// Writes each file under a temporary name beside it and renames them all
+// into place once every one is complete; a file that exists already is
+// replaced only when `replace`. On a failure nothing is left behind, the
+// files already there stay as they were, and `failure` says what failed.
+bool writeFilesTogether(const std::vector<FileText>& files, bool replace, std::string& failure);
+
+// The three files of a matrix, written together.
+bool writeMatrixFiles(const Matrix& matrix, const MatrixFiles& files, bool replace, std::string& failure);

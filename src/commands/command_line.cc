@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include "commands/identify.h"
+#include "commands/matrix_check.h"
+#include "commands/matrix_export.h"
+#include "commands/matrix_import.h"
 
 namespace {
 
@@ -11,10 +14,16 @@ constexpr int kExitCommandLine = 2;
 // Each command adds its subcommand to the application and, when it is the
 // one named, sets the function that runs it.
 using CommandSetUp = void (*)(CLI::App& app, std::function<int()>& command);
-const CommandSetUp kCommands[] = {addIdentifyCommand};
+const CommandSetUp kCommands[] = {addIdentifyCommand, addMatrixImportCommand, addMatrixExportCommand,
+                                   addMatrixCheckCommand};
 
 void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
   app.add_option("--data-dir", dialogue.dataDir, "read the databases from DIR (default: the\ncurrent directory, else the installed ones)")
+      ->option_text("DIR");
+  app.add_option("--clinical", dialogue.clinicalDir,
+                 "read the clinical database from DIR, any size\nup to 434 species and 52 tests")
+      ->option_text("DIR");
+  app.add_option("--general", dialogue.generalDir, "read the general database from DIR, the same")
       ->option_text("DIR");
   app.add_option_function<std::string>(
          "--printer", [&dialogue](const std::string& target) { dialogue.printer = target; },

@@ -10,6 +10,8 @@
 // The options of the dialogue, which runs when no command is named.
 struct DialogueArguments {
   std::string dataDir;                 // empty: the current directory
+  std::string clinicalDir;             // --clinical DIR; empty: the catalogue's clinical database
+  std::string generalDir;              // --general DIR; empty: the catalogue's general database
   std::optional<std::string> printer;  // --printer, when given
 };
 

@@ -1,0 +1,83 @@
+#include "commands/matrix_export.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+#include "database/cp437.h"
+#include "database/data_error.h"
+#include "database/matrix_writer.h"
+
+namespace {
+
+// In double quotes, a quote doubled, when the cell would otherwise be read
+// otherwise: any of the delimiters the reader may take, a quote, a line end,
+// or blanks that the import would take away.
+void appendCell(std::string& out, const std::string& utf8) {
+  bool quote = utf8.find_first_of(",;\t\"\r\n") != std::string::npos ||
+               (!utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' '));
+  if (!quote) {
+    out += utf8;
+    return;
+  }
+  out += '"';
+  for (char c : utf8) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string matrixCsv(const Matrix& matrix) {
+  const Database& database = matrix.database;
+  std::string out = "species";
+  for (int j = 1; j <= database.testCount; ++j) {
+    out += ',';
+    appendCell(out, cp437TextToUtf8(database.testNames[j]));
+  }
+  out += "\r\n";
+  for (int i = 1; i <= database.speciesCount; ++i) {
+    appendCell(out, cp437TextToUtf8(matrix.speciesNames[i]));
+    for (int j = 1; j <= database.testCount; ++j) out += ',' + std::to_string(database.percentPositive[i][j]);
+    out += "\r\n";
+  }
+  return out;
+}
+
+int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, std::ostream& errors) {
+  Matrix matrix;
+  try {
+    matrix = readMatrix(matrixSourceFiles(arguments.source));
+  } catch (const DataError& error) {
+    errors << "zytaxa: " << error.detail << "\n";
+    return kMatrixCommandFailed;
+  }
+  std::string table = matrixCsv(matrix);
+  if (arguments.output.empty()) {
+    out << table;
+    out.flush();
+    if (out) return 0;
+    errors << "zytaxa: the table could not be written to standard output\n";
+    return kMatrixCommandFailed;
+  }
+  std::string failure;
+  if (!writeFilesTogether({{arguments.output, std::move(table)}}, true, failure)) {
+    errors << "zytaxa: " << failure << "\n";
+    return kMatrixCommandFailed;
+  }
+  return 0;
+}
+
+void addMatrixExportCommand(CLI::App& app, std::function<int()>& command) {
+  auto arguments = std::make_shared<MatrixExportArguments>();
+  CLI::App* exportCommand = matrixCommand(app)->add_subcommand("export", "write a matrix as a CSV table in UTF-8");
+  std::function<void()> takeSource = addMatrixSourceOptions(*exportCommand, arguments->source);
+  exportCommand->add_option("-o,--output", arguments->output, "write the table to FILE (default: standard\noutput)")
+      ->option_text("FILE.csv");
+  exportCommand->callback([&command, arguments, takeSource] {
+    takeSource();
+    command = [arguments] { return runMatrixExport(*arguments, std::cout, std::cerr); };
+  });
+}

@@ -1,0 +1,31 @@
+// zytaxa matrix export: a matrix written back as the CSV table that
+// `zytaxa matrix import` reads, in UTF-8.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "commands/matrix_source.h"
+#include "database/matrix.h"
+
+namespace CLI {
+class App;
+}
+
+// The table: a header row ("species", then the test names), then one row
+// per species, its name and its percentages; comma-separated, CR LF line
+// ends, a cell in double quotes when it holds a delimiter, a quote, a line
+// end or blanks at either end.
+std::string matrixCsv(const Matrix& matrix);
+
+struct MatrixExportArguments {
+  MatrixSource source;
+  std::string output;  // -o; empty: standard output
+};
+
+// Returns 0 when the table was written, kMatrixCommandFailed when the matrix
+// could not be read or the table not written.
+int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, std::ostream& errors);
+
+void addMatrixExportCommand(CLI::App& app, std::function<int()>& command);

@@ -1,0 +1,277 @@
+#include "commands/matrix_import.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "commands/csv_reader.h"
+#include "commands/isolate_input.h"
+#include "commands/matrix_source.h"
+#include "database/cp437.h"
+#include "database/matrix_rules.h"
+#include "database/matrix_writer.h"
+
+namespace {
+
+constexpr int kHeaderRow = 1;
+constexpr int kNameColumn = 1;
+
+std::string trimmed(const std::string& text) {
+  std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos) return "";
+  std::size_t end = text.find_last_not_of(" \t");
+  return text.substr(begin, end - begin + 1);
+}
+
+// A percentage: decimal digits alone, from 0 to 100; -1 otherwise.
+long percentOf(const std::string& cell) {
+  if (cell.empty() || cell.size() > 9 || cell.find_first_not_of("0123456789") != std::string::npos) return -1;
+  long value = std::stol(cell);
+  return percentStanding(value) == PercentStanding::outside ? -1 : value;
+}
+
+struct TableReader {
+  ImportedTable& table;
+  std::vector<std::string> species;  // code page 437
+  std::vector<int> speciesRows;
+  std::vector<std::string> tests;
+  std::vector<std::vector<int>> values;
+  int rowsRead = 0;  // below the header row, empty rows not counted
+
+  void add(bool fault, int row, int column, std::string text) {
+    table.findings.push_back(ImportFinding{fault, row, column, std::move(text)});
+  }
+
+  // A name in code page 437, faulted when it has none or cannot be written.
+  std::string name(int row, int column, const std::string& cell, const char* what) {
+    std::string text = trimmed(cell);
+    Cp437Conversion conversion = utf8ToCp437(text);
+    if (!conversion.problem.empty()) {
+      add(true, row, column, std::string("the ") + what + " name '" + text + "': " + conversion.problem);
+    } else if (!conversion.text.empty() && !nameWritable(conversion.text)) {
+      add(true, row, column, std::string("the ") + what + " name '" + text +
+                                 "' cannot be written in the data files: a name may not begin with a double quote, "
+                                 "nor hold both a comma and a double quote");
+    }
+    return conversion.text;
+  }
+
+  bool readHeader(CsvReader& reader) {
+    CsvRow header;
+    if (!readCsvRow(reader, header) || isEmptyRow(header)) {
+      add(true, kHeaderRow, 0, "there is no header row: a header cell, then one test name a column");
+      return false;
+    }
+    table.header = header.cells;
+    if (!header.fault.empty()) {
+      add(true, kHeaderRow, header.faultColumn, header.fault);
+      return false;
+    }
+    if (header.cells.size() < 2) {
+      add(true, kHeaderRow, 0, "the header row names no test: a header cell, then one test name a column");
+      return false;
+    }
+    for (std::size_t c = 1; c < header.cells.size(); ++c)
+      tests.push_back(name(kHeaderRow, static_cast<int>(c) + 1, header.cells[c], "test"));
+    std::vector<MatrixFinding> findings;
+    checkTestNames(tests, [](int k) { return "column " + std::to_string(k + 2); }, findings);
+    for (const MatrixFinding& f : findings) add(f.fault, kHeaderRow, f.item + 2, f.text);
+    return true;
+  }
+
+  // The cells beside the name; 0 and 100 are warned of once for the row,
+  // with their columns.
+  void readValues(const CsvRow& row) {
+    std::vector<int>& rowValues = values.emplace_back();
+    std::string extremes;
+    for (std::size_t c = 1; c < row.cells.size(); ++c) {
+      const int column = static_cast<int>(c) + 1;
+      const std::string cell = trimmed(row.cells[c]);
+      long value = percentOf(cell);
+      if (value < 0) {
+        add(true, row.row, column,
+            cell.empty() ? std::string("no value: give the whole-number percentage from 0 to 100")
+                         : "'" + cell + "' is not a whole number from 0 to 100");
+        value = 0;
+      } else if (percentStanding(value) == PercentStanding::extreme) {
+        extremes += (extremes.empty() ? "" : ", ") + std::to_string(value) + " in column " + std::to_string(column) +
+                    " (" + trimmed(table.header[c]) + ")";
+      }
+      rowValues.push_back(static_cast<int>(value));
+    }
+    if (!extremes.empty()) add(false, row.row, 0, extremes + ": " + kExtremePercentWarning);
+  }
+
+  void readSpeciesRow(const CsvRow& row) {
+    ++rowsRead;
+    const std::size_t width = table.header.size();
+    if (!row.fault.empty()) {
+      add(true, row.row, row.faultColumn, row.fault);
+      return;
+    }
+    if (row.cells.size() != width) {
+      const bool fewer = row.cells.size() < width;
+      add(true, row.row, static_cast<int>(fewer ? row.cells.size() + 1 : width + 1),
+          "the row has " + std::to_string(row.cells.size()) + " cells where the header row has " +
+              std::to_string(width));
+      return;
+    }
+    species.push_back(name(row.row, kNameColumn, row.cells[0], "species"));
+    speciesRows.push_back(row.row);
+    readValues(row);
+  }
+
+  void checkSpecies() {
+    if (rowsRead == 0) {
+      add(true, 0, 0, "the table holds no species: one row per species below the header row");
+      return;
+    }
+    std::vector<MatrixFinding> findings;
+    checkSpeciesNames(species, [&](int k) { return "row " + std::to_string(speciesRows[static_cast<std::size_t>(k)]); },
+                      findings);
+    for (const MatrixFinding& f : findings) add(f.fault, speciesRows[static_cast<std::size_t>(f.item)], kNameColumn, f.text);
+  }
+
+  void fillMatrix() {
+    Matrix& matrix = table.matrix;
+    const int speciesCount = static_cast<int>(species.size()), testCount = static_cast<int>(tests.size());
+    sizeDatabase(matrix.database, speciesCount, testCount);
+    matrix.speciesNames.assign(1, "");
+    for (std::string& s : species) matrix.speciesNames.push_back(std::move(s));
+    for (int j = 1; j <= testCount; ++j) matrix.database.testNames[j] = std::move(tests[static_cast<std::size_t>(j - 1)]);
+    for (int i = 1; i <= speciesCount; ++i)
+      for (int j = 1; j <= testCount; ++j)
+        matrix.database.percentPositive[i][j] = static_cast<int16_t>(values[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)]);
+  }
+};
+
+bool exists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Writes the files, making the directory first when it is not there; a
+// directory made here is removed again when the files cannot be written.
+bool writeImported(const ImportedTable& table, const MatrixImportArguments& arguments, const MatrixFiles& files,
+                   std::string& failure) {
+  bool made = false;
+  if (!isDirectory(arguments.directory)) {
+    if (::mkdir(arguments.directory.c_str(), 0777) != 0) {
+      failure = "cannot make the directory " + arguments.directory + ": " + std::strerror(errno);
+      return false;
+    }
+    made = true;
+  }
+  if (writeMatrixFiles(table.matrix, files, arguments.force, failure)) return true;
+  if (made) ::rmdir(arguments.directory.c_str());
+  return false;
+}
+
+}  // namespace
+
+int ImportedTable::faults() const {
+  return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const ImportFinding& f) { return f.fault; }));
+}
+
+ImportedTable readMatrixTable(std::streambuf& csv) {
+  ImportedTable table;
+  TableReader reader{table, {}, {}, {}, {}, 0};
+  CsvReader csvReader = openCsv(csv);
+  if (reader.readHeader(csvReader)) {
+    CsvRow row;
+    while (readCsvRow(csvReader, row)) {
+      if (!isEmptyRow(row)) reader.readSpeciesRow(row);
+    }
+    reader.checkSpecies();
+    reader.fillMatrix();
+  }
+  std::stable_sort(table.findings.begin(), table.findings.end(), [](const ImportFinding& a, const ImportFinding& b) {
+    return a.row != b.row ? (a.row != 0 && (b.row == 0 || a.row < b.row)) : a.column < b.column;
+  });
+  return table;
+}
+
+std::string importFindingText(const std::string& inputName, const ImportedTable& table, const ImportFinding& finding) {
+  std::string text = inputName;
+  if (finding.row > 0) text += ", row " + std::to_string(finding.row);
+  if (finding.column > 0) {
+    text += ", column " + std::to_string(finding.column);
+    if (finding.row != kHeaderRow && finding.column > kNameColumn &&
+        finding.column <= static_cast<int>(table.header.size()))
+      text += " (" + trimmed(table.header[static_cast<std::size_t>(finding.column - 1)]) + ")";
+  }
+  return text + ": " + finding.text;
+}
+
+int runMatrixImport(const MatrixImportArguments& arguments, std::streambuf& standardInput, std::ostream& out,
+                    std::ostream& errors) {
+  const MatrixFiles files = catalogueFiles(arguments.databaseType, arguments.directory);
+  if (!arguments.force) {
+    for (const std::string& path : {files.speciesFile, files.testFile, files.percentFile}) {
+      if (!exists(path)) continue;
+      errors << "zytaxa: " << path << " exists already: give --force to replace the " << databaseTypeName(arguments.databaseType)
+             << " files in " << arguments.directory << "\n";
+      return kMatrixCommandFailed;
+    }
+  }
+  const bool fromStandardInput = arguments.csvFile == "-";
+  const std::string inputName = fromStandardInput ? "standard input" : arguments.csvFile;
+  std::filebuf file;
+  if (!fromStandardInput && file.open(arguments.csvFile, std::ios::in | std::ios::binary) == nullptr) {
+    errors << "zytaxa: cannot read " << arguments.csvFile << ": " << std::strerror(errno) << "\n";
+    return kMatrixCommandFailed;
+  }
+  ImportedTable table = readMatrixTable(fromStandardInput ? standardInput : file);
+  for (const ImportFinding& finding : table.findings)
+    errors << "zytaxa: " << (finding.fault ? "" : "warning: ") << importFindingText(inputName, table, finding) << "\n";
+  if (int faults = table.faults(); faults > 0) {
+    errors << "zytaxa: " << inputName << " not imported (" << faults << (faults == 1 ? " fault" : " faults")
+           << "); nothing was written\n";
+    return kMatrixCommandFailed;
+  }
+  std::string failure;
+  if (!writeImported(table, arguments, files, failure)) {
+    errors << "zytaxa: " << failure << "; nothing was written\n";
+    return kMatrixCommandFailed;
+  }
+  const Database& database = table.matrix.database;
+  out << arguments.directory << ": " << database.speciesCount << " species x " << database.testCount
+      << " tests written to " << fileName(files.speciesFile) << ", " << fileName(files.testFile) << " and "
+      << fileName(files.percentFile) << "\n";
+  return 0;
+}
+
+void addMatrixImportCommand(CLI::App& app, std::function<int()>& command) {
+  auto arguments = std::make_shared<MatrixImportArguments>();
+  auto set = std::make_shared<std::string>("clinical");
+  CLI::App* import = matrixCommand(app)->add_subcommand(
+      "import", "write a spreadsheet's CSV table as the data files\nof a matrix");
+  import->add_option("FILE", arguments->csvFile, "the CSV table; - for standard input")->required()->option_text("FILE.csv");
+  import->add_option("DIR", arguments->directory, "the directory the files go to (made when\nit is not there)")
+      ->required()
+      ->option_text("DIR");
+  import->add_option("--as", *set, "the set of files written: clinical (ZYA...,\nthe default) or general (ZYB...)")
+      ->check(CLI::IsMember({"clinical", "general"}))
+      ->option_text("clinical|general");
+  import->add_flag("--force", arguments->force, "replace the files that are there");
+  import->callback([&command, arguments, set] {
+    arguments->databaseType = *set == "general" ? 2 : 1;
+    command = [arguments] {
+      return runMatrixImport(*arguments, *std::cin.rdbuf(), std::cout, std::cerr);
+    };
+  });
+}

@@ -1,0 +1,54 @@
+// zytaxa matrix import: a spreadsheet's table of percentages, saved as CSV,
+// checked and written as the three data files of a catalogue entry.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "database/matrix.h"
+
+namespace CLI {
+class App;
+}
+
+// A fault or warning with its place in the table: row 0 is the table as a
+// whole, column 0 the row as a whole.
+struct ImportFinding {
+  bool fault = false;
+  int row = 0;
+  int column = 0;
+  std::string text;
+};
+
+struct ImportedTable {
+  Matrix matrix;                        // the names in code page 437
+  std::vector<std::string> header;      // the header row's cells as read, for naming columns
+  std::vector<ImportFinding> findings;  // by row, then column
+  int faults() const;
+};
+
+// Reads the table: a header row (a header cell, then the test names), then
+// one row per species (its name, then the whole-number percentage 0 to 100
+// of its strains positive in each test). Rows with nothing in any cell are
+// passed over; names are taken without blanks around them.
+ImportedTable readMatrixTable(std::streambuf& csv);
+
+// "NAME, row R, column C (TEST): TEXT".
+std::string importFindingText(const std::string& inputName, const ImportedTable& table, const ImportFinding& finding);
+
+struct MatrixImportArguments {
+  std::string csvFile;  // "-": standard input
+  std::string directory;
+  int databaseType = 1;  // the set of files written: 1 clinical, 2 general
+  bool force = false;    // replace the files that are there
+};
+
+// Runs the import; returns 0 when the files were written, else
+// kMatrixCommandFailed with nothing written. Faults and warnings go to `errors`.
+int runMatrixImport(const MatrixImportArguments& arguments, std::streambuf& standardInput, std::ostream& out,
+                    std::ostream& errors);
+
+void addMatrixImportCommand(CLI::App& app, std::function<int()>& command);

@@ -10,12 +10,15 @@
 #include "commands/command_line.h"
 #include "console/fatal.h"
 #include "console/standard_streams.h"
+#include "flow/load_database.h"
 #include "flow/session.h"
 #include "state/run_state.h"
 
 static int runDialogue(const DialogueArguments& arguments) {
   SessionOptions options;
   options.dataDir = arguments.dataDir;
+  options.clinicalDir = arguments.clinicalDir;
+  options.generalDir = arguments.generalDir;
   if (arguments.printer) options.printer = arguments.printer->c_str();
   if (!options.dataDir.empty()) {
     struct stat status {};
@@ -25,6 +28,20 @@ static int runDialogue(const DialogueArguments& arguments) {
                    errno != 0 ? std::strerror(errno) : "not a directory");
       return kExitUsage;
     }
+  }
+  // A matrix of its own size is refused before the terminal is taken when
+  // the dialogue cannot hold it.
+  const struct {
+    const char* option;
+    int databaseType;
+    const std::string& directory;
+  } ownMatrices[] = {{"--clinical", 1, options.clinicalDir}, {"--general", 2, options.generalDir}};
+  for (const auto& own : ownMatrices) {
+    if (own.directory.empty()) continue;
+    std::string fault = ownMatrixFault(own.databaseType, own.directory);
+    if (fault.empty()) continue;
+    std::fprintf(stderr, "zytaxa: %s %s: %s\n", own.option, own.directory.c_str(), fault.c_str());
+    return kExitUsage;
   }
   auto run = std::make_unique<RunState>();
   return runSession(*run, options);

@@ -62,6 +62,7 @@ int runSession(RunState& run, const SessionOptions& options) {
   // The databases are read from the data directory; the hardcopy file and a
   // print command stay in the directory the program was started in.
   run.dataDirectory = options.dataDir;
+  run.matrixDirectory = {"", options.clinicalDir, options.generalDir};
   console.keyboard.fd = STDIN_FILENO;
   console.keyboard.interactive = isatty(STDIN_FILENO) != 0;
   console.transcript.fd = isatty(STDOUT_FILENO) ? -1 : STDOUT_FILENO;

@@ -34,7 +34,8 @@
 #include <utility>
 #include <vector>
 
-#include "dat_text.h"
+#include "database/matrix.h"
+#include "database/matrix_writer.h"
 
 namespace {
 
@@ -240,18 +241,21 @@ int main(int argc, char** argv) {
     if (!changed) break;
   }
 
-  std::vector<std::string> taxonLines, testLines, valueLines;
+  Matrix matrix;
+  sizeDatabase(matrix.database, kTaxa, kTestCount);
+  matrix.speciesNames.assign(1, "");
   for (int i = 0; i < kTaxa; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "SYNTHETIC TAXON %03d", i + 1);
-    taxonLines.push_back(name);
-    valueLines.push_back(dat::valuesText(values[i]));
+    matrix.speciesNames.push_back(name);
+    for (int j = 0; j < kTestCount; ++j) matrix.database.percentPositive[i + 1][j + 1] = static_cast<int16_t>(values[i][j]);
   }
-  for (const TestInfo& test : kTests) testLines.push_back(test.name);
+  for (int j = 0; j < kTestCount; ++j) matrix.database.testNames[j + 1] = kTests[j].name;
 
-  const std::string dir = argv[1];
-  bool ok = dat::writeLines(dir + "/ZYBORG.dat", taxonLines) &&
-            dat::writeLines(dir + "/ZYBTES.dat", testLines) &&
-            dat::writeLines(dir + "/ZYBIDAT.dat", valueLines);
-  return ok ? 0 : 1;
+  std::string failure;
+  if (!writeMatrixFiles(matrix, catalogueFiles(2, argv[1]), true, failure)) {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
+  }
+  return 0;
 }

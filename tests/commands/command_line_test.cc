@@ -31,6 +31,17 @@ TEST(CommandLine, HelpVersionAndErrors) {
       {{"--data-dir", dir.file("missing")}, 2, "cannot use the data directory"},
       {{"--data-dir", dir.file("file")}, 2, "not a directory"},
       {{"identify", "--results", "0", "extra"}, 2, "extra"},
+      {{"matrix", "--help"}, 0, "import"},
+      {{"matrix", "check", "--help"}, 0, "--db clinical|general"},
+      {{"matrix"}, 2, "A subcommand is required"},
+      {{"matrix", "check"}, 2, "a matrix is needed: its directory DIR, or --db clinical|general"},
+      {{"matrix", "export", "data", "--db", "general"}, 2, "excludes"},
+      {{"matrix", "check", "--db", "general", "--as", "general"}, 2, "requires"},
+      {{"matrix", "check", "data", "--data-dir", "data"}, 2, "requires"},
+      {{"matrix", "check", "data", "--as", "other"}, 2, "--as"},
+      {{"matrix", "import", "table.csv"}, 2, "DIR is required"},
+      {{"--clinical", dir.file("missing")}, 2, "zytaxa: --clinical " + dir.file("missing") + ": there is no directory"},
+      {{"--general", dir.path}, 2, "zytaxa: --general " + dir.path + ": there is no ZYBORG.dat in " + dir.path},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -52,6 +63,23 @@ TEST(CommandLine, DialogueAndCommandShareTheDataDirectory) {
   TempDir elsewhere;
   ProgramResult result = runProgram(elsewhere.path, {"--data-dir", dir.path, "identify", "--results", std::string(28, '0')}, "");
   EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+// A matrix larger than the dialogue's tables is refused before the terminal
+// is taken: nothing of the dialogue is shown.
+TEST(CommandLine, TheDialogueRefusesAMatrixBeyondItsTablesAtStart) {
+  TempDir dir;
+  std::string names;
+  for (int i = 1; i <= 435; ++i) names += "Species " + std::to_string(i) + "\r\n";
+  dir.write("ZYAORG.dat", names);
+  dir.write("ZYATES.dat", "TA\r\n");
+  dir.write("ZYAIDAT.dat", "");
+  ProgramResult result = runProgram(dir.path, {"--clinical", dir.path}, "x");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.transcript, "");
+  EXPECT_EQ(result.errors, "zytaxa: --clinical " + dir.path + ": the matrix in " + dir.path +
+                               " has 435 species and 1 test; the dialogue holds at most 434 species and 52 tests "
+                               "(zytaxa identify --matrix takes any size)\n");
 }
 
 }  // namespace

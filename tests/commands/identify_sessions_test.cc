@@ -3,6 +3,7 @@
 // dialogue printed, and the very floats it computed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "database/built_in_items.h"
+#include "database/matrix.h"
 #include "flow/load_database.h"
 #include "identification/scoring.h"
 #include "state/run_state.h"
@@ -30,9 +32,34 @@ struct ListedCandidate {
   std::string score;  // as printed, three decimals
 };
 
+// The matrices of a session's own that its NAME.args names with --clinical
+// or --general DIR, by database type; empty for the catalogue's.
+using OwnMatrices = std::array<std::string, 3>;
+
+OwnMatrices ownMatrices(const std::string& session) {
+  OwnMatrices own;
+  std::istringstream args(readWholeFile((kSessionDir / (session + ".args")).string()));
+  for (std::string arg, value; std::getline(args, arg);) {
+    int type = arg == "--clinical" ? 1 : arg == "--general" ? 2 : 0;
+    if (type != 0 && std::getline(args, value)) own[static_cast<size_t>(type)] = (kSessionDir / value).string();
+  }
+  return own;
+}
+
+// The database whose species count the dialogue offered to list.
+int databaseWithSpecies(const OwnMatrices& own, int listed) {
+  for (int type = 1; type <= 2; ++type) {
+    const std::string& dir = own[static_cast<size_t>(type)];
+    int count = dir.empty() ? (type == 1 ? 28 : 434) : countItems(catalogueFiles(type, dir).speciesFile);
+    if (count == listed) return type;
+  }
+  return 0;
+}
+
 // One isolate of a session as its transcript shows it.
 struct SessionIsolate {
   std::string session;
+  std::string ownMatrix;  // the directory of the session's own matrix; empty: the catalogue's
   int databaseType = 0;
   std::string strain;
   std::string results;  // one character per test
@@ -52,6 +79,7 @@ std::vector<SessionIsolate> isolatesOf(const std::string& session, const std::st
   static const std::regex answer(R"(\? ([+\-0])$)");
   static const std::regex candidate(R"(^(.*?) *(\d\.\d\d\d)$)");
   std::vector<SessionIsolate> isolates;
+  const OwnMatrices own = ownMatrices(session);
   SessionIsolate current;
   std::istringstream in(transcript);
   std::string line, lastResultLine, perTest;
@@ -60,7 +88,8 @@ std::vector<SessionIsolate> isolatesOf(const std::string& session, const std::st
     line.erase(std::remove(line.begin(), line.end(), '\a'), line.end());
     std::smatch match;
     if (std::regex_search(line, match, listOffer)) {
-      current = SessionIsolate{session, match[1] == "28" ? 1 : 2, "", "", {}};
+      int type = databaseWithSpecies(own, std::stoi(match[1]));
+      current = SessionIsolate{session, own[static_cast<size_t>(type)], type, "", "", {}};
     } else if (line.rfind("*WHAT IS YOUR STRAIN NUMBER* ? ", 0) == 0) {
       current.strain = line.substr(31);
       entering = true;
@@ -99,12 +128,13 @@ std::vector<SessionIsolate> sessionIsolates() {
 }
 
 // The dialogue's own loading of a database from the sessions' data.
-std::unique_ptr<RunState> dialogueRun(int databaseType) {
+std::unique_ptr<RunState> dialogueRun(const SessionIsolate& isolate) {
   auto run = std::make_unique<RunState>();
   useTestConsole(run->console);
   run->dataDirectory = (kSessionDir / "data").string();
+  run->matrixDirectory[static_cast<size_t>(isolate.databaseType)] = isolate.ownMatrix;
   restoreBuiltIn(run->builtIn, kCatalogueLine);
-  loadDatabase(*run, databaseType);
+  loadDatabase(*run, isolate.databaseType);
   return run;
 }
 
@@ -119,12 +149,17 @@ TEST(IdentifySessions, ScoresAndOrderAreTheDialogues) {
   int perDatabase[3] = {0, 0, 0};
   for (const SessionIsolate& isolate : isolates) {
     SCOPED_TRACE(isolate.session + " " + isolate.strain);
+    ASSERT_NE(isolate.databaseType, 0) << "the database of the species list is not known";
     ++perDatabase[isolate.databaseType];
     const std::string db = isolate.databaseType == 1 ? "clinical" : "general";
-    ProgramResult result = runProgram(kSessionDir.string(),
-                                      {"identify", "--db", db, "--data-dir", (kSessionDir / "data").string(),
-                                       "--strain", isolate.strain, "--results", isolate.results, "--format", "json"},
-                                      "");
+    std::vector<std::string> args = {"identify", "--db", db, "--strain", isolate.strain, "--results", isolate.results,
+                                     "--format", "json"};
+    if (isolate.ownMatrix.empty()) {
+      args.insert(args.end(), {"--data-dir", (kSessionDir / "data").string()});
+    } else {
+      args.insert(args.end(), {"--matrix", isolate.ownMatrix});
+    }
+    ProgramResult result = runProgram(kSessionDir.string(), args, "");
     ASSERT_EQ(result.status, 0) << result.errors;
     nlohmann::json record = nlohmann::json::parse(result.transcript);
     const nlohmann::json& candidates = record["candidates"];
@@ -137,7 +172,7 @@ TEST(IdentifySessions, ScoresAndOrderAreTheDialogues) {
     }
 
     // What the dialogue computed, to the last bit.
-    std::unique_ptr<RunState> run = dialogueRun(isolate.databaseType);
+    std::unique_ptr<RunState> run = dialogueRun(isolate);
     for (size_t j = 0; j < isolate.results.size(); ++j) run->results[j + 1] = std::string(1, isolate.results[j]);
     int count = scoreIsolate(run->database, run->results, run->candidates);
     ASSERT_EQ(static_cast<int>(candidates.size()), count);

@@ -310,6 +310,85 @@ TEST(LoadDatabase, NeverWritesADataFile) {
   }
 }
 
+// A fixture of the given size: species i's value in test j is i + j.
+FixtureDatabase sizedDatabase(int databaseType, int speciesCount, int testCount) {
+  FixtureDatabase database{databaseType, {}, {}, {}};
+  for (int i = 1; i <= speciesCount; ++i) {
+    database.speciesNames.push_back(fixtureSpeciesName(i));
+    database.percent.emplace_back();
+    for (int j = 1; j <= testCount; ++j) database.percent.back().push_back((i + j) % 101);
+  }
+  for (int j = 1; j <= testCount; ++j) database.testNames.push_back(fixtureTestName(databaseType, j));
+  return database;
+}
+
+// --clinical or --general DIR: the entry's files from DIR, its sizes counted
+// from the name files; the other entry stays the catalogue's.
+TEST(LoadDatabase, AMatrixOfItsOwnHasTheSizesOfItsNameFiles) {
+  struct Case {
+    int type, speciesCount, testCount;
+  } cases[] = {{kClinical, 3, 4}, {kClinical, 434, 52}, {kGeneral, 1, 1}, {kGeneral, 29, 28}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + ": " + std::to_string(c.speciesCount) + " x " + std::to_string(c.testCount));
+    LoadedRun f;
+    writeFixtureDatabases(f.dir.path);
+    const std::string own = f.dir.file("own");
+    ASSERT_EQ(::mkdir(own.c_str(), 0755), 0);
+    FixtureDatabase expected = sizedDatabase(c.type, c.speciesCount, c.testCount);
+    writeFixtureDatabase(own, expected);
+    f.run->matrixDirectory[static_cast<size_t>(c.type)] = own;
+    loadDatabase(*f.run, c.type);
+    expectLoaded(*f.run, expected);
+    EXPECT_EQ(speciesName(*f.run, c.speciesCount), fixtureSpeciesName(c.speciesCount));
+    const int other = c.type == kClinical ? kGeneral : kClinical;
+    loadDatabase(*f.run, other);
+    expectLoaded(*f.run, makeFixtureDatabase(other));
+    expectNoChannelOpen(*f.run);
+  }
+}
+
+TEST(LoadDatabase, AMatrixOfItsOwnGrownBeyondTheTablesEndsTheRunAfterTheLoadingLine) {
+  LoadedRun f;
+  writeFixtureDatabase(f.dir.path, sizedDatabase(kClinical, 3, 53));
+  f.run->matrixDirectory[kClinical] = f.dir.path;
+  EXPECT_EQ(failureOf(*f.run, [&] { loadDatabase(*f.run, kClinical); }), "Subscript out of range");
+  EXPECT_EQ(f.run->console.transcript.text.find(kLoadingLine), 0u);
+}
+
+TEST(OwnMatrixFault, TellsWhyTheDialogueCannotTakeAMatrix) {
+  struct Case {
+    const char* what;
+    int speciesCount, testCount;
+    const char* missingFile;
+    std::string fault;  // a part of it; empty: none
+  } cases[] = {
+      {"the largest", 434, 52, nullptr, ""},
+      {"one species too many", 435, 3, nullptr,
+       "the matrix in DIR has 435 species and 3 tests; the dialogue holds at most 434 species and 52 tests"},
+      {"one test too many", 2, 53, nullptr, "has 2 species and 53 tests"},
+      {"no species", 0, 3, nullptr, "DIR/ZYBORG.dat holds no species name"},
+      {"no tests", 3, 0, nullptr, "DIR/ZYBTES.dat holds no test name"},
+      {"no percentage file", 3, 3, "ZYBIDAT.dat", "there is no ZYBIDAT.dat in DIR"},
+      {"no directory", 3, 3, "", "there is no directory DIR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFixtureDatabase(dir.path, sizedDatabase(kGeneral, c.speciesCount, c.testCount));
+    std::string directory = dir.path;
+    if (c.missingFile != nullptr && *c.missingFile != '\0') ::unlink(dir.file(c.missingFile).c_str());
+    if (c.missingFile != nullptr && *c.missingFile == '\0') directory = dir.file("none");
+    std::string expected = c.fault;
+    for (size_t at; (at = expected.find("DIR")) != std::string::npos;) expected.replace(at, 3, directory);
+    std::string fault = ownMatrixFault(kGeneral, directory);
+    if (expected.empty()) {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_NE(fault.find(expected), std::string::npos) << fault;
+    }
+  }
+}
+
 TEST(SpeciesName, ReadsTheFileFromItsStartEachTime) {
   LoadedRun f;
   writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kGeneral));

@@ -3,7 +3,9 @@
 // scratch directory, and its
 // transcript must equal NAME.expected (the end line's date and time masked).
 // NAME.args holds extra command-line arguments, one a line; NAME.status the
-// expected exit status (0 when absent). With ZYTAXA_UPDATE_SESSIONS=1 the
+// expected exit status (0 when absent). A directory NAME/ beside the key
+// script is copied into the scratch directory as NAME/, for the arguments to
+// name (a matrix of the session's own, for instance). With ZYTAXA_UPDATE_SESSIONS=1 the
 // expected files are written instead (read them before committing).
 #include <gtest/gtest.h>
 
@@ -46,6 +48,7 @@ TEST_P(Session, TranscriptMatches) {
   const fs::path base = kSessionDir / name;
   TempDir work;
   copySessionDatabases(work.path);
+  if (fs::is_directory(base)) fs::copy(base, fs::path(work.path) / name, fs::copy_options::recursive);
   std::vector<std::string> args = lines(readWholeFile(base.string() + ".args"));
   std::string keys = decodeKeyNotation(readWholeFile(base.string() + ".keys"));
   ProgramResult result = runProgram(work.path, args, keys);

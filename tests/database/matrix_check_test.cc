@@ -1,0 +1,116 @@
+// The check of a matrix's files: on a damaged directory, each problem with
+// its file, line and item, and whether it makes the matrix unusable.
+#include "database/matrix_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kSpecies = "Alpha\r\nBeta\r\nGamma\r\n";
+const std::string kTests = "GERM\r\nCHLA\r\nHYPH\r\nARTH\r\n";
+const std::string kPercent = "90,10,95,80\r\n20,70,5,40\r\n60,30,50,95\r\n";
+
+std::vector<std::string> findingTexts(const MatrixCheck& check, const std::string& directory) {
+  std::vector<std::string> texts;
+  for (CheckFinding finding : check.findings) {
+    finding.file.erase(0, directory.size() + 1);
+    texts.push_back(std::string(finding.fault ? "fault " : "warning ") + findingText(finding));
+  }
+  return texts;
+}
+
+TEST(MatrixCheck, EachProblemWithItsFileLineAndItem) {
+  struct Case {
+    const char* what;
+    std::string species = kSpecies, tests = kTests, percent = kPercent;
+    // Each finding, in order: its start (kind, file and place), then " | "
+    // and a part of the rest.
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"a sound matrix", kSpecies, kTests, kPercent, {}},
+      {"a percentage above 100", kSpecies, kTests, "90,10,95,80\r\n20,70,101,40\r\n60,30,50,95\r\n",
+       {"fault ZYAIDAT.dat, line 2, item 7 (species 2 'Beta', test 3 'HYPH'): | 101 is not a percentage from 0 to 100"}},
+      {"a percentage that is not wholly a number", kSpecies, kTests, "90,10,95,80\r\n20,7O,5,40\r\n60,30,50,95\r\n",
+       {"fault ZYAIDAT.dat, line 2, item 6 (species 2 'Beta', test 2 'CHLA'): | '7O' is not wholly a number: the "
+        "dialogue stops with Type mismatch"}},
+      {"a number beyond 16 bits", kSpecies, kTests, "90,10,95,80\r\n20,70,5,40\r\n60,30,50,99999\r\n",
+       {"fault ZYAIDAT.dat, line 3, item 12 (species 3 'Gamma', test 4 'ARTH'): | the dialogue stops with Overflow"}},
+      {"a decimal percentage", kSpecies, kTests, "90,10,95,80\r\n20,70,5,40\r\n60,30,12.6,95\r\n",
+       {"warning ZYAIDAT.dat, line 3, item 11 (species 3 'Gamma', test 3 'HYPH'): | '12.6' is not a whole number: it "
+        "is read as 13"}},
+      {"0 and 100, once for the species", kSpecies, kTests, "90,10,95,80\r\n0,70,5,100\r\n60,30,50,95\r\n",
+       {"warning ZYAIDAT.dat, line 2, item 5 (species 2 'Beta'): | 0 in test 1 'GERM', 100 in test 4 'ARTH'"}},
+      {"a value missing", kSpecies, kTests, "90,10,95,80\r\n20,70,40\r\n60,30,50,95\r\n",
+       {"fault ZYAIDAT.dat, line 2: | the line holds 3 values, one species' line 4",
+        "fault ZYAIDAT.dat, line 3: | the file ends after 11 values; 3 species x 4 tests need 12 (the dialogue stops "
+        "with Input past end of file)"}},
+      {"a value too many", kSpecies, kTests, kPercent + "7\r\n",
+       {"fault ZYAIDAT.dat, line 4, item 13: | the file holds 13 values; 3 species x 4 tests need 12"}},
+      {"values moved from one line to the next", kSpecies, kTests, "90,10,95\r\n80,20,70,5,40\r\n60,30,50,95\r\n",
+       {"fault ZYAIDAT.dat, line 1: | the line holds 3 values", "fault ZYAIDAT.dat, line 2: | the line holds 5 values"}},
+      {"one value a line is a layout of its own", kSpecies, kTests,
+       "90\r\n10\r\n95\r\n80\r\n20\r\n70\r\n5\r\n40\r\n60\r\n30\r\n50\r\n95\r\n", {}},
+      {"a species without a name", "Alpha\r\n\r\nGamma\r\n", kTests, kPercent,
+       {"fault ZYAORG.dat, line 2, item 2: | the species has no name"}},
+      {"a species twice", "Alpha\r\nBeta\r\nAlpha\r\n", kTests, kPercent,
+       {"fault ZYAORG.dat, line 3, item 3: | 'Alpha' is the species name of item 1 (line 1) already"}},
+      {"tests alike in four characters, one long", kSpecies, "GERM\r\nCHLA\r\nHYPH\r\nGERMTUBE\r\n", kPercent,
+       {"fault ZYATES.dat, line 4, item 4: | 'GERMTUBE' begins with the same four characters as 'GERM' of item 1",
+        "warning ZYATES.dat, line 4, item 4: | the line entry shows its first 5"}},
+      {"a species name beyond 48 characters", "Alpha\r\n" + std::string(49, 'b') + "\r\nGamma\r\n", kTests, kPercent,
+       {"warning ZYAORG.dat, line 2, item 2: | is 49 characters long"}},
+      {"a byte-order mark at the start", "\xEF\xBB\xBF" + kSpecies, kTests, kPercent,
+       {"warning ZYAORG.dat, line 1: | a UTF-8 byte-order mark, which the reader skips"}},
+      {"a byte-order mark inside", kSpecies, "GERM\r\n\xEF\xBB\xBF" "CHLA\r\nHYPH\r\nARTH\r\n", kPercent,
+       {"fault ZYATES.dat, line 2: | a UTF-8 byte-order mark inside the file",
+        "warning ZYATES.dat, line 2, item 2: | '\xE2\x88\xA9\xE2\x95\x97\xE2\x94\x90" "CHLA' is 7 characters long"}},
+      {"NUL bytes", kSpecies, kTests, "90,10,95,80\r\n20,7\0\00,5,40\r\n60,30,50,95\r\n"s,
+       {"warning ZYAIDAT.dat, line 2: | 2 NUL byte(s) from this line on, which the reader drops"}},
+      {"the end-of-file mark with more after it", kSpecies, kTests, kPercent + "\x1A" "junk",
+       {"warning ZYAIDAT.dat, line 4: | the byte 26 ends the file for the reader"}},
+      {"line feeds alone", kSpecies, "GERM\nCHLA\nHYPH\nARTH\n", kPercent,
+       {"fault ZYATES.dat, line 1: | this line and 3 more end with a line feed alone",
+        "warning ZYATES.dat, line 1, item 1: | 'GERMCHLAHYPHARTH' is 16 characters long",
+        "fault ZYAIDAT.dat, line 1, item 4: | the file holds 12 values; 3 species x 1 test needs 3"}},
+      {"no species", "", kTests, kPercent, {"fault ZYAORG.dat: | the file holds no species name"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("ZYAORG.dat", c.species);
+    dir.write("ZYATES.dat", c.tests);
+    dir.write("ZYAIDAT.dat", c.percent);
+    MatrixCheck check = checkMatrixFiles(catalogueFiles(1, dir.path));
+    std::vector<std::string> texts = findingTexts(check, dir.path);
+    EXPECT_EQ(texts.size(), c.findings.size()) << ::testing::PrintToString(texts);
+    if (texts.size() != c.findings.size()) continue;
+    for (size_t k = 0; k < texts.size(); ++k) {
+      const std::string& expected = c.findings[k];
+      size_t bar = expected.find(" | ");
+      EXPECT_EQ(texts[k].rfind(expected.substr(0, bar), 0), 0u) << texts[k];
+      EXPECT_NE(texts[k].find(expected.substr(bar + 3)), std::string::npos) << texts[k];
+    }
+  }
+}
+
+TEST(MatrixCheck, AFileThatCannotBeReadIsAFaultAndTheCountsAreLeftAlone) {
+  TempDir dir;
+  dir.write("ZYAORG.dat", kSpecies);
+  dir.write("ZYAIDAT.dat", kPercent);
+  MatrixCheck check = checkMatrixFiles(catalogueFiles(1, dir.path));
+  std::vector<std::string> texts = findingTexts(check, dir.path);
+  ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_EQ(texts[0], "fault ZYATES.dat: the file is missing");
+  EXPECT_EQ(check.speciesCount, 3);
+  EXPECT_EQ(check.valueCount, 12);
+}
+
+}  // namespace

@@ -104,10 +104,13 @@ void appendCandidates(std::string& out, const Matrix& matrix, const Identificati
   appendFormatted(out, " Rank %-*s%7s%10s%7s%7s\n", kNameWidth, "Species", "Score", "Modal", "Dist", "SE");
   for (const CandidateReport& candidate : identification.candidates) {
     const std::string& name = matrix.speciesNames[candidate.species];
-    if (static_cast<int>(name.size()) > kNameWidth) {
+    // The names are UTF-8: the column is counted in characters, not bytes.
+    const int columns = static_cast<int>(
+        std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    if (columns > kNameWidth) {
       appendFormatted(out, " %4d %s\n      %-*s", candidate.rank, name.c_str(), kNameWidth, "");
     } else {
-      appendFormatted(out, " %4d %-*s", candidate.rank, kNameWidth, name.c_str());
+      appendFormatted(out, " %4d %s%*s", candidate.rank, name.c_str(), kNameWidth - columns, "");
     }
     appendFormatted(out, "%7.3f%10.3g%7s%7s\n", candidate.score, candidate.fit.modalLikelihoodFraction,
                     optionalText(candidate.fit.distance, "%.3f").c_str(),

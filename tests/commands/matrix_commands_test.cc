@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,25 @@ TEST(ImportedMatrix, IsTheSessionsMatrixAndIdentifiesWithItsNames) {
   EXPECT_EQ(record["tests"], 4);
   ASSERT_GE(record["candidates"].size(), 1u);
   EXPECT_EQ(record["candidates"][0]["name"], "Candida \xC3\xA9");
+
+  // In the text output the accented name takes one column, like any other
+  // letter: the scores stand under the heading.
+  ProgramResult text = zytaxa(dir, {"identify", "--matrix", "m", "--tests", "GERM=-,CHLA=-,HYPH=-,ARTH=+"});
+  ASSERT_EQ(text.status, 0) << text.errors;
+  std::istringstream lines(text.transcript);
+  std::vector<size_t> scoreEnds;  // in characters
+  for (std::string line; std::getline(lines, line);) {
+    size_t at = line.find("Score");
+    if (at != std::string::npos) at += 5;
+    if (line.find("    1 Candida") == 0 || line.find("    2 Beta") == 0) at = line.find('.') + 4;
+    if (at == std::string::npos) continue;
+    size_t characters = 0;
+    for (size_t k = 0; k < at; ++k) characters += (static_cast<unsigned char>(line[k]) & 0xC0) != 0x80;
+    scoreEnds.push_back(characters);
+  }
+  ASSERT_EQ(scoreEnds.size(), 3u) << text.transcript;
+  EXPECT_EQ(scoreEnds[1], scoreEnds[0]) << text.transcript;
+  EXPECT_EQ(scoreEnds[2], scoreEnds[0]) << text.transcript;
 }
 
 }  // namespace

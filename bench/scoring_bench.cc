@@ -1,12 +1,17 @@
-// Identification scoring on a database of the general database's full size.
+// Identification scoring, per isolate with every test done: on a synthetic
+// matrix of the general database's full size, on both bundled databases
+// with strains drawn from their own percentages, and through the dialogue.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "state/run_state.h"
+#include "database/matrix.h"
 #include "identification/scoring.h"
 #include "reports/diagnosis_report.h"
+#include "state/run_state.h"
 
 namespace {
 
@@ -44,15 +49,50 @@ std::unique_ptr<RunState> generalSizedRun() {
 
 void BM_ScoreIsolate(benchmark::State& state) {
   auto run = generalSizedRun();
+  ScoringTable table = scoringTable(run->database);
+  std::vector<float> likelihoods;
   for (auto _ : state) {
-    int count = scoreIsolate(run->database, run->results, run->candidates);
+    int count = scoreIsolate(table, run->results, run->candidates, likelihoods);
     benchmark::DoNotOptimize(count);
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_ScoreIsolate)->Unit(benchmark::kMicrosecond);
 
-// The whole operation, printing into a console with no terminal and no fd.
+// Strains of every species in turn, each result drawn from the species'
+// percentage, identified against a bundled database.
+void scoreBundledStrains(benchmark::State& state, int databaseType) {
+  Matrix matrix = readMatrix(catalogueFiles(databaseType, std::string(ZYTAXA_SOURCE_DIR) + "/data"));
+  const Database& database = matrix.database;
+  Lcg generator{7};
+  std::vector<Results> strains;
+  for (int n = 0; n < 1000; ++n) {
+    int species = 1 + n % database.speciesCount;
+    Results results = makeResults(database.testCount);
+    for (int j = 1; j <= database.testCount; ++j)
+      results[j] = generator.below(100) < database.percentPositive[species][j] ? "+" : "-";
+    strains.push_back(results);
+  }
+  ScoringTable table = scoringTable(database);
+  Candidates candidates = makeCandidates(database.speciesCount);
+  std::vector<float> likelihoods;
+  size_t next = 0;
+  for (auto _ : state) {
+    int count = scoreIsolate(table, strains[next], candidates, likelihoods);
+    next = (next + 1) % strains.size();
+    benchmark::DoNotOptimize(count);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_ScoreGeneralStrain(benchmark::State& state) { scoreBundledStrains(state, 2); }
+BENCHMARK(BM_ScoreGeneralStrain)->Unit(benchmark::kMicrosecond);
+
+void BM_ScoreClinicalStrain(benchmark::State& state) { scoreBundledStrains(state, 1); }
+BENCHMARK(BM_ScoreClinicalStrain)->Unit(benchmark::kMicrosecond);
+
+// The whole operation of the dialogue, the table made afresh, printing into
+// a console with no terminal and no fd.
 void BM_ComputeCandidates(benchmark::State& state) {
   auto run = generalSizedRun();
   for (auto _ : state) {

@@ -1,8 +1,8 @@
 #include "identification/scoring.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -24,23 +24,19 @@ char enteredResult(const std::string& result) {
   return 0;
 }
 
-// The percentage of a species' strains that give the entered result.
-int strainsGiving(char result, int percentPositive) {
-  return result == '-' ? 100 - percentPositive : percentPositive;
-}
-
-float highestScore(const Candidates& candidates, int speciesCount) {
-  float highest = -std::numeric_limits<float>::infinity();
-  for (int i = 1; i <= speciesCount; ++i) highest = std::max(highest, candidates[i].score);
-  return highest;
-}
-
 // How many steps of 4 bring the highest log score to 80 or below. Each step
 // subtracts 4 from the highest exactly (it lies between 80 and 2^25), so the
 // count can be taken at once instead of by rescanning.
 int stepsIntoWindow(float highest) {
   if (!(highest > kWindowTop)) return 0;
   return static_cast<int>(std::ceil((static_cast<long double>(highest) - kWindowTop) / kWindowStep));
+}
+
+// One column of logarithms added to every species' score, the sum rounded to
+// a float as addWideLogarithm says.
+void addColumn(float* __restrict scores, const double* __restrict logarithms, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    scores[i] = static_cast<float>(static_cast<double>(scores[i]) + logarithms[i]);
 }
 
 }  // namespace
@@ -60,37 +56,33 @@ bool percentagesInRange(const Database& database, const Results& results) {
 
 // Test by test over all species, so that the species' sums, each a chain of
 // roundings, are formed side by side.
-void formLogScores(const Database& database, const Results& results, Candidates& candidates) {
-  for (int i = 1; i <= database.speciesCount; ++i) {
-    candidates[i].score = 0;
-    candidates[i].speciesNumber = static_cast<float>(i);
-  }
-  for (int j = 1; j <= database.testCount; ++j) {
-    char result = enteredResult(results[j]);
-    if (result == 0) continue;
-    for (int i = 1; i <= database.speciesCount; ++i)
-      candidates[i].score =
-          addWideLogarithm(candidates[i].score, strainsGiving(result, database.percentPositive[i][j]));
+void formLogScores(const ScoringTable& table, const Results& results, std::vector<float>& scores) {
+  std::size_t count = static_cast<std::size_t>(table.speciesCount);
+  scores.assign(count, 0);
+  for (int j = 1; j <= table.testCount; ++j) {
+    char result = enteredResult(results[static_cast<std::size_t>(j)]);
+    if (result != 0) addColumn(scores.data(), table.column(j, result == '+'), count);
   }
 }
 
 // A float minus 4 rounded once to a float is the same as rounded to the wide
 // format first: with 64 bits against 24, rounding twice a sum or difference of
 // two floats never changes it.
-void shiftIntoWindow(Candidates& candidates, int speciesCount) {
-  int steps = stepsIntoWindow(highestScore(candidates, speciesCount));
+void shiftIntoWindow(std::vector<float>& scores) {
+  float highest = -std::numeric_limits<float>::infinity();
+  for (float score : scores) highest = std::max(highest, score);
+  int steps = stepsIntoWindow(highest);
   for (int step = 0; step < steps; ++step) {
-    for (int i = 1; i <= speciesCount; ++i) candidates[i].score -= kWindowStep;
+    for (float& score : scores) score -= kWindowStep;
   }
 }
 
-float formLikelihoods(Candidates& candidates, int speciesCount) {
+// The sum is formed in species order; each float sum rounded once is the
+// wide sum rounded, as for the shift.
+float formLikelihoods(std::vector<float>& scores) {
+  wideExponentials(scores.data(), scores.size());
   float total = 0;
-  for (int i = 1; i <= speciesCount; ++i) {
-    float& score = candidates[i].score;
-    score = wideExponential(score);
-    total = static_cast<float>(static_cast<long double>(total) + static_cast<long double>(score));
-  }
+  for (float likelihood : scores) total += likelihood;
   return total;
 }
 
@@ -110,29 +102,32 @@ void orderCandidates(Candidates& candidates, int count) {
   }
 }
 
-int rankCandidates(Candidates& candidates, int speciesCount, float total) {
-  if (total != 0) {
-    for (int i = 1; i <= speciesCount; ++i) {
-      float& score = candidates[i].score;
-      score = static_cast<float>(static_cast<long double>(score) / static_cast<long double>(total));
-    }
+// A float quotient rounded once is the wide one rounded: 64 bits are more
+// than the 2 x 24 + 2 that rounding twice needs to be harmless.
+int rankCandidates(const std::vector<float>& likelihoods, float total, Candidates& candidates) {
+  int speciesCount = static_cast<int>(likelihoods.size());
+  for (int i = 1; i <= speciesCount; ++i) {
+    float likelihood = likelihoods[static_cast<std::size_t>(i - 1)];
+    candidates[static_cast<std::size_t>(i)] = CandidateRow{total != 0 ? likelihood / total : likelihood, static_cast<float>(i)};
   }
   int count = collectCandidates(candidates, speciesCount);
   orderCandidates(candidates, count);
   return count;
 }
 
+int scoreIsolate(const ScoringTable& table, const Results& results, Candidates& candidates,
+                 std::vector<float>& likelihoods) {
+  if (candidates.size() < static_cast<size_t>(table.speciesCount) + 1) {
+    candidates.resize(static_cast<size_t>(table.speciesCount) + 1);
+  }
+  formLogScores(table, results, likelihoods);
+  shiftIntoWindow(likelihoods);
+  float total = formLikelihoods(likelihoods);
+  return rankCandidates(likelihoods, total, candidates);
+}
+
 int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
                  std::vector<float>* likelihoods) {
-  if (candidates.size() < static_cast<size_t>(database.speciesCount) + 1) {
-    candidates.resize(static_cast<size_t>(database.speciesCount) + 1);
-  }
-  formLogScores(database, results, candidates);
-  shiftIntoWindow(candidates, database.speciesCount);
-  float total = formLikelihoods(candidates, database.speciesCount);
-  if (likelihoods != nullptr) {
-    likelihoods->resize(static_cast<size_t>(database.speciesCount));
-    for (int i = 1; i <= database.speciesCount; ++i) (*likelihoods)[i - 1] = candidates[i].score;
-  }
-  return rankCandidates(candidates, database.speciesCount, total);
+  std::vector<float> own;
+  return scoreIsolate(scoringTable(database), results, candidates, likelihoods != nullptr ? *likelihoods : own);
 }

@@ -5,31 +5,34 @@
 
 #include "database/database.h"
 #include "identification/candidates.h"
+#include "identification/scoring_table.h"
 
 // Every stored value is the 32-bit float nearest to the result formed with a
-// 64-bit mantissa.
+// 64-bit mantissa. The scores of the steps below are those of every species,
+// species i at i - 1.
 
 // Whether every percentage the results read (tests entered "+" or "-") lies
 // within 0 to 100; the scoring below takes that as given.
 bool percentagesInRange(const Database& database, const Results& results);
 
-// Rows 1 to speciesCount get their species number and the sum of the
-// logarithms of the percentages of strains that give the entered results.
-// A result that no strain of a species gives makes its log score minus
-// infinity: that species' likelihood is 0.
-void formLogScores(const Database& database, const Results& results, Candidates& candidates);
+// The sum, for every species, of the logarithms of the percentages of its
+// strains that give the entered results. A result that no strain of a
+// species gives makes its log score minus infinity: that species'
+// likelihood is 0.
+void formLogScores(const ScoringTable& table, const Results& results, std::vector<float>& scores);
 
 // Moves every log score down by the same multiple of 4, 4 at a time, until the
 // highest is 80 or below; the multiple is taken from the highest alone.
-void shiftIntoWindow(Candidates& candidates, int speciesCount);
+void shiftIntoWindow(std::vector<float>& scores);
 
 // Replaces every log score by its exponential; returns the sum of them.
-float formLikelihoods(Candidates& candidates, int speciesCount);
+float formLikelihoods(std::vector<float>& scores);
 
-// Divides every likelihood by the total (nothing when the total is 0), keeps
-// the rows of 0.01 and more in database order and orders them best first;
-// returns how many there are.
-int rankCandidates(Candidates& candidates, int speciesCount, float total);
+// Rows 1 to the species count get each species' likelihood divided by the
+// total (the likelihood itself when the total is 0) and its number; then the
+// rows of 0.01 and more are kept in database order and ordered best first.
+// Returns how many there are.
+int rankCandidates(const std::vector<float>& likelihoods, float total, Candidates& candidates);
 
 // Moves the rows whose score is at least 0.01 (as a 32-bit float) to the
 // front, in database order; returns their count.
@@ -41,8 +44,12 @@ void orderCandidates(Candidates& candidates, int count);
 
 // All of the computation: scores every species against the results and
 // ranks the candidates (rows 1 to the returned count, best first). The
-// candidates are given room for every species when they have less. With
-// `likelihoods`, it also gets every species' likelihood as formed before the
-// ranking (species i at i - 1), all in the window's common shift.
+// candidates are given room for every species when they have less. The
+// likelihoods are left as formed before the ranking, all in the window's
+// common shift. The dialogue and the commands all score through this.
+int scoreIsolate(const ScoringTable& table, const Results& results, Candidates& candidates,
+                 std::vector<float>& likelihoods);
+
+// The same for a database whose table is made for this isolate alone.
 int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
                  std::vector<float>* likelihoods = nullptr);

@@ -11,7 +11,8 @@ constexpr int kScoreColumn = 50;
 
 void computeCandidates(RunState& run) {
   if (!percentagesInRange(run.database, run.results)) fail(run.console, "Illegal function call");
-  run.candidateCount = scoreIsolate(run.database, run.results, run.candidates);
+  fillScoringTable(run.database, run.scoringTable);
+  run.candidateCount = scoreIsolate(run.scoringTable, run.results, run.candidates, run.likelihoods);
   bell(run.console);
   lineEnd(run.console);
   printText(run.console, "   **COMPUTER DIAGNOSIS**               **IDENTIFICATION SCORE**");

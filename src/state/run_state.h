@@ -4,12 +4,14 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "database/database.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
 #include "identification/candidates.h"
+#include "identification/scoring_table.h"
 
 // Both lists of all species pause at every 20th species.
 constexpr int kSpeciesPage = 20;
@@ -41,6 +43,8 @@ struct RunState {
   Results results = makeResults(kMaxTests);
   Candidates candidates = makeCandidates(kMaxSpecies);
   int candidateCount = 0;
+  ScoringTable scoringTable;       // the loaded database's, made afresh per isolate
+  std::vector<float> likelihoods;  // the scoring's working values
   std::string bestName;
 };
 

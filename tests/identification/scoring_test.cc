@@ -84,10 +84,9 @@ TEST(ScoringWindow, ShiftsDownByFourAtATimeUntilTheBestIsAtMost80) {
       {{240, 0}, {80, -160}},                             // no common shift exists: taken from the best
   };
   for (const Case& c : cases) {
-    Candidates candidates = makeCandidates(kMaxSpecies);
-    for (size_t i = 0; i < c.before.size(); ++i) candidates[i + 1].score = c.before[i];
-    shiftIntoWindow(candidates, static_cast<int>(c.before.size()));
-    for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(candidates[i + 1].score, c.after[i]) << i + 1;
+    std::vector<float> scores = c.before;
+    shiftIntoWindow(scores);
+    for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(scores[i], c.after[i]) << i + 1;
   }
 }
 

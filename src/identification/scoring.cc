@@ -77,12 +77,15 @@ void shiftIntoWindow(std::vector<float>& scores) {
   }
 }
 
-// The sum is formed in species order; each float sum rounded once is the
-// wide sum rounded, as for the shift.
 float formLikelihoods(std::vector<float>& scores) {
   wideExponentials(scores.data(), scores.size());
+  return likelihoodTotal(scores);
+}
+
+// Each float sum rounded once is the wide sum rounded, as for the shift.
+float likelihoodTotal(const std::vector<float>& likelihoods) {
   float total = 0;
-  for (float likelihood : scores) total += likelihood;
+  for (float likelihood : likelihoods) total += likelihood;
   return total;
 }
 
@@ -102,13 +105,11 @@ void orderCandidates(Candidates& candidates, int count) {
   }
 }
 
-// A float quotient rounded once is the wide one rounded: 64 bits are more
-// than the 2 x 24 + 2 that rounding twice needs to be harmless.
 int rankCandidates(const std::vector<float>& likelihoods, float total, Candidates& candidates) {
   int speciesCount = static_cast<int>(likelihoods.size());
   for (int i = 1; i <= speciesCount; ++i) {
     float likelihood = likelihoods[static_cast<std::size_t>(i - 1)];
-    candidates[static_cast<std::size_t>(i)] = CandidateRow{total != 0 ? likelihood / total : likelihood, static_cast<float>(i)};
+    candidates[static_cast<std::size_t>(i)] = CandidateRow{identificationScore(likelihood, total), static_cast<float>(i)};
   }
   int count = collectCandidates(candidates, speciesCount);
   orderCandidates(candidates, count);

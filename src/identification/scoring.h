@@ -28,6 +28,17 @@ void shiftIntoWindow(std::vector<float>& scores);
 // Replaces every log score by its exponential; returns the sum of them.
 float formLikelihoods(std::vector<float>& scores);
 
+// The sum of the likelihoods, formed in species order as formLikelihoods
+// forms it.
+float likelihoodTotal(const std::vector<float>& likelihoods);
+
+// A species' identification score: its likelihood over the total (the
+// likelihood itself when the total is 0). What the candidates' rows hold,
+// for any species, candidate or not. A float quotient rounded once is the
+// wide one rounded: 64 bits are more than the 2 x 24 + 2 that rounding twice
+// needs to be harmless.
+inline float identificationScore(float likelihood, float total) { return total != 0 ? likelihood / total : likelihood; }
+
 // Rows 1 to the species count get each species' likelihood divided by the
 // total (the likelihood itself when the total is 0) and its number; then the
 // rows of 0.01 and more are kept in database order and ordered best first.

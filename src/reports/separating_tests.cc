@@ -1,14 +1,12 @@
 #include "reports/separating_tests.h"
 
-#include <cstdlib>
-
 std::vector<SeparatingTest> separatingTests(const Database& database, const Results& results, int best,
                                             int other) {
   std::vector<SeparatingTest> tests;
   for (int j = 1; j <= database.testCount; ++j) {
     if (results[static_cast<size_t>(j)] != "0") continue;
-    int difference = database.percentPositive[best][j] - database.percentPositive[other][j];
-    if (std::abs(difference) > kSignificantDifference) tests.push_back(SeparatingTest{j, difference});
+    int bestPercent = database.percentPositive[best][j], otherPercent = database.percentPositive[other][j];
+    if (separatesSignificantly(bestPercent, otherPercent)) tests.push_back(SeparatingTest{j, bestPercent - otherPercent});
   }
   return tests;
 }

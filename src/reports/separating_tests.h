@@ -5,10 +5,7 @@
 
 #include "database/database.h"
 #include "identification/candidates.h"
-
-// Two species differ significantly in a test when their percentages lie
-// more than this many points apart.
-constexpr int kSignificantDifference = 60;
+#include "identification/separation.h"
 
 struct SeparatingTest {
   int test = 0;

@@ -40,7 +40,7 @@ std::vector<NextTest> nextTests(const IdentificationBasis& basis, const Results&
 }  // namespace
 
 IdentificationBasis identificationBasis(const Database& database) {
-  return {&database, informationTables(database)};
+  return {&database, scoringTable(database), informationTables(database)};
 }
 
 Identification identify(const IdentificationBasis& basis, const Results& results, const std::string& strain,
@@ -48,7 +48,7 @@ Identification identify(const IdentificationBasis& basis, const Results& results
   const Database& database = *basis.database;
   if (static_cast<int>(scratch.candidates.size()) != database.speciesCount + 1)
     scratch.candidates = makeCandidates(database.speciesCount);
-  int count = scoreIsolate(database, results, scratch.candidates, &scratch.likelihoods);
+  int count = scoreIsolate(basis.scoring, results, scratch.candidates, scratch.likelihoods);
 
   Identification identification;
   identification.strain = strain;

@@ -10,6 +10,7 @@
 #include "identification/candidates.h"
 #include "identification/next_tests.h"
 #include "identification/quality.h"
+#include "identification/scoring_table.h"
 #include "identification/verdict.h"
 #include "reports/against.h"
 #include "reports/separating_tests.h"
@@ -56,9 +57,11 @@ struct IdentificationScratch {
   std::vector<double> probabilities;
 };
 
-// A matrix ready for identifying: the database and its information tables.
+// A matrix ready for identifying: the database, its scoring table and its
+// information tables.
 struct IdentificationBasis {
   const Database* database = nullptr;
+  ScoringTable scoring;
   InformationTables tables;
 };
 IdentificationBasis identificationBasis(const Database& database);

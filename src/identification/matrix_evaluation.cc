@@ -1,5 +1,6 @@
 #include "identification/matrix_evaluation.h"
 
+#include "identification/next_tests.h"
 #include "identification/scoring.h"
 #include "identification/separation.h"
 
@@ -82,4 +83,12 @@ TestSeparation testSeparation(const Database& database) {
     }
   }
   return separation;
+}
+
+std::vector<double> testInformation(const Database& database) {
+  InformationTables tables = informationTables(database);
+  std::vector<double> uniform(static_cast<size_t>(database.speciesCount), 1.0 / database.speciesCount);
+  std::vector<double> bits;
+  for (int j = 1; j <= database.testCount; ++j) bits.push_back(expectedInformation(tables, uniform, j));
+  return bits;
 }

@@ -42,3 +42,8 @@ struct TestSeparation {
 
 // Every pair of species against every test.
 TestSeparation testSeparation(const Database& database);
+
+// Per test (test j at j - 1), the information its result gives about the
+// species when all are equally likely, in bits, as zytaxa identify ranks the
+// tests not done.
+std::vector<double> testInformation(const Database& database);

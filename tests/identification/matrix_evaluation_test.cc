@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "identification/identification_fixture.h"
@@ -79,6 +80,20 @@ TEST(TestSeparation, PairsPerTestAndPairsNoTestSeparates) {
   EXPECT_EQ(separation.pairsSeparated, (std::vector<long>{2, 2, 0}));
   EXPECT_EQ(separation.unseparated, (std::vector<SpeciesPair>{{1, 2}}));
   EXPECT_EQ(identicalTypicalProfiles(database), (std::vector<SpeciesPair>{{1, 2}}));
+}
+
+// With every species equally likely, a test's information is the entropy of
+// its mean result less the mean of the species' own entropies: 1 bit for a
+// test at 0 and 100, none for one where every species stands at the same
+// percentage.
+TEST(TestInformation, BitsOnAUniformPrior) {
+  Database database;
+  setMatrix(database, {{0, 50, 90, 100}, {100, 50, 10, 100}});
+  std::vector<double> bits = testInformation(database);
+  double h90 = -(0.9 * std::log2(0.9) + 0.1 * std::log2(0.1));
+  std::vector<double> expected = {1, 0, 1 - h90, 0};
+  ASSERT_EQ(bits.size(), expected.size());
+  for (size_t j = 0; j < bits.size(); ++j) EXPECT_NEAR(bits[j], expected[j], 1e-12) << "test " << j + 1;
 }
 
 // Exactly 60 points apart is not significant, 61 is.

@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include "commands/identify.h"
+#include "commands/evaluate.h"
 #include "commands/matrix_check.h"
 #include "commands/matrix_export.h"
 #include "commands/matrix_import.h"
+#include "commands/matrix_show.h"
 
 namespace {
 
@@ -14,8 +16,8 @@ constexpr int kExitCommandLine = 2;
 // Each command adds its subcommand to the application and, when it is the
 // one named, sets the function that runs it.
 using CommandSetUp = void (*)(CLI::App& app, std::function<int()>& command);
-const CommandSetUp kCommands[] = {addIdentifyCommand, addMatrixImportCommand, addMatrixExportCommand,
-                                   addMatrixCheckCommand};
+const CommandSetUp kCommands[] = {addIdentifyCommand,       addMatrixImportCommand,   addMatrixExportCommand,
+                                   addMatrixCheckCommand,    addMatrixEvaluateCommand, addMatrixShowCommand};
 
 void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
   app.add_option("--data-dir", dialogue.dataDir, "read the databases from DIR (default: the\ncurrent directory, else the installed ones)")

@@ -3,24 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
-namespace {
+#include "commands/csv_row.h"
 
-// A field in double quotes when it holds a comma, a quote, a line end or
-// blanks at either end.
-void appendField(std::string& out, const std::string& text) {
-  bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-               (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quote) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
+namespace {
 
 std::string numberText(double value) {
   char text[32];
@@ -45,36 +30,28 @@ std::string againstText(const Database& database, const CandidateReport& candida
   return text;
 }
 
-void appendRow(std::string& out, const std::vector<std::string>& fields) {
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    if (k > 0) out += ',';
-    appendField(out, fields[k]);
-  }
-  out += "\r\n";
-}
-
 }  // namespace
 
 void appendCsvHeader(std::string& out) {
-  appendRow(out, {"strain", "row", "rank", "number", "name", "score", "modal_likelihood_fraction", "distance",
+  appendCsvRow(out, {"strain", "row", "rank", "number", "name", "score", "modal_likelihood_fraction", "distance",
                   "distance_se", "against", "verdict", "error"});
 }
 
 void appendCsvRecord(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   std::string row = record.row != 0 ? std::to_string(record.row) : "";
   if (!record.error.empty()) {
-    appendRow(out, {record.strain.value_or(""), row, "", "", "", "", "", "", "", "", "", record.error});
+    appendCsvRow(out, {record.strain.value_or(""), row, "", "", "", "", "", "", "", "", "", record.error});
     return;
   }
   const Identification& identification = record.identification;
   const Matrix& matrix = *source.matrix;
   const std::string verdict = verdictName(identification.verdict);
   if (identification.candidates.empty()) {
-    appendRow(out, {identification.strain, row, "", "", "", "", "", "", "", "", verdict, ""});
+    appendCsvRow(out, {identification.strain, row, "", "", "", "", "", "", "", "", verdict, ""});
     return;
   }
   for (const CandidateReport& candidate : identification.candidates) {
-    appendRow(out, {identification.strain, row, std::to_string(candidate.rank), std::to_string(candidate.species),
+    appendCsvRow(out, {identification.strain, row, std::to_string(candidate.rank), std::to_string(candidate.species),
                     matrix.speciesNames[candidate.species], floatText(candidate.score),
                     numberText(candidate.fit.modalLikelihoodFraction), optionalText(candidate.fit.distance),
                     optionalText(candidate.fit.distanceStandardError), againstText(matrix.database, candidate),

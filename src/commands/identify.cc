@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "commands/identify_batch.h"
+#include "commands/matrix_name.h"
 #include "database/data_error.h"
 #include "database/data_location.h"
 #include "database/matrix.h"
@@ -39,21 +40,6 @@ MatrixFiles matrixFiles(const IdentifyArguments& arguments) {
       exists(catalogueFiles(kGeneral, arguments.matrixDir).speciesFile))
     type = kGeneral;
   return catalogueFiles(type, arguments.matrixDir);
-}
-
-// Every percentage must lie within 0 to 100; the scoring takes that as given.
-bool percentagesUsable(const Matrix& matrix, const MatrixFiles& files, std::ostream& errors) {
-  const Database& database = matrix.database;
-  for (int i = 1; i <= database.speciesCount; ++i) {
-    for (int j = 1; j <= database.testCount; ++j) {
-      int p = database.percentPositive[i][j];
-      if (p >= 0 && p <= 100) continue;
-      errors << "zytaxa: " << files.percentFile << ": species " << i << " (" << matrix.speciesNames[i]
-             << "), test " << j << " (" << database.testNames[j] << "): " << p << " is not a percentage from 0 to 100\n";
-      return false;
-    }
-  }
-  return true;
 }
 
 std::string databaseLabel(const IdentifyArguments& arguments) {

@@ -8,10 +8,25 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
 #include "support/temp_dir.h"
+
+namespace {
+
+// Whether the process has a handler of its own for the signal: its bit in
+// the SigCgt mask of /proc/PID/status.
+bool catches(pid_t process, int signal) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  }
+  return false;
+}
+
+}  // namespace
 
 ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args,
                          const std::string& keys, const RunOptions& options) {
@@ -50,7 +65,8 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
   int status = 0;
   pid_t waited = 0;
   if (options.signal != 0) {
-    while (!options.signalWhen() && (waited = waitpid(child, &status, WNOHANG)) == 0) {
+    auto ready = [&] { return options.signalWhen ? options.signalWhen() : catches(child, options.signal); };
+    while (!ready() && (waited = waitpid(child, &status, WNOHANG)) == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (waited == 0) kill(child, options.signal);

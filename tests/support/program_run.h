@@ -15,7 +15,9 @@ struct ProgramResult {
 // How a run is set up besides its arguments and keys. Standard output is
 // captured into the result's transcript, unless it is closed or sent to
 // another file (such as /dev/full or a named pipe). A signal can be sent to
-// the program as soon as `signalWhen` holds (it is asked every 10 ms).
+// the program as soon as `signalWhen` holds (it is asked every 10 ms); with
+// no `signalWhen`, as soon as the program has a handler of its own for the
+// signal, as Ctrl+C reaches a command that watches for it.
 struct RunOptions {
   bool closeOutput = false;
   std::string outputFile;

@@ -1,0 +1,11 @@
+// The picture of zytaxa matrix evaluate: for every species, the worst
+// identified first, how its simulated strains came out and which species
+// they were wrongly taken for, how often.
+#pragma once
+
+#include <string>
+
+#include "commands/evaluation_report.h"
+
+// A whole SVG document.
+std::string confusionSvg(const EvaluationReport& report);

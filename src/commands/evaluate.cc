@@ -1,0 +1,144 @@
+#include "commands/evaluate.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "commands/confusion_svg.h"
+#include "commands/evaluation_report.h"
+#include "commands/interruption.h"
+#include "commands/matrix_source.h"
+#include "commands/output_file.h"
+#include "commands/progress_bar.h"
+#include "database/data_error.h"
+#include "identification/scoring_table.h"
+
+namespace {
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+int threadCount(int asked) { return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// The strains are identified on their own threads while this one redraws
+// the progress bar and passes on an interruption.
+Simulation simulateWatched(const Database& database, const ScoringTable& table, const SimulationSettings& settings) {
+  SimulationProgress progress;
+  ProgressBar bar = startProgressBar("strains", static_cast<long>(settings.strainsPerSpecies) * database.speciesCount);
+  Simulation simulation;
+  std::mutex mutex;
+  std::condition_variable finishedChanged;
+  bool finished = false;
+  std::thread worker([&] {
+    simulation = simulateStrains(database, table, settings, progress);
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+    finishedChanged.notify_one();
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finishedChanged.wait_for(lock, kProgressInterval, [&] { return finished; })) {
+      if (interruptingSignal() != 0) progress.stop = true;
+      drawProgress(bar, progress.strainsDone);
+    }
+  }
+  worker.join();
+  endProgress(bar);
+  return simulation;
+}
+
+std::string reportText(const EvaluationReport& report, EvaluationFormat format) {
+  switch (format) {
+    case EvaluationFormat::json: return evaluationJson(report);
+    case EvaluationFormat::csv: return evaluationCsv(report);
+    case EvaluationFormat::text: break;
+  }
+  return evaluationText(report);
+}
+
+}  // namespace
+
+int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostream& errors) {
+  NamedMatrix named;
+  try {
+    named = readNamedMatrix(arguments.matrix);
+  } catch (const DataError& error) {
+    errors << "zytaxa: " << error.detail << "\n";
+    return kEvaluateUnusable;
+  }
+  if (!percentagesUsable(named.matrix, named.files, errors)) return kEvaluateUnusable;
+  const Database& database = named.matrix.database;
+  if (database.speciesCount == 0) {
+    errors << "zytaxa: " << named.files.speciesFile << " names no species\n";
+    return kEvaluateUnusable;
+  }
+
+  std::string error;
+  if (!arguments.svgFile.empty() && !canWriteFile(arguments.svgFile, error)) {
+    errors << "zytaxa: " << error << "\n";
+    return kEvaluateNotWritten;
+  }
+
+  InterruptWatch watch;
+  startWatchingInterrupts(watch);
+  ScoringTable table = scoringTable(database);
+  EvaluationReport report = evaluateWithoutStrains(named.matrix, table, named.label);
+  report.settings = SimulationSettings{arguments.strains, arguments.misread, arguments.seed, threadCount(arguments.threads)};
+  report.simulation = simulateWatched(database, table, report.settings);
+  stopWatchingInterrupts(watch);
+  if (!report.simulation.complete) {
+    errors << "zytaxa: stopped before the strains were all identified; nothing written\n";
+    return 128 + interruptingSignal();
+  }
+
+  if (!arguments.svgFile.empty()) {
+    if (!writeWholeFile(arguments.svgFile, confusionSvg(report), error)) {
+      errors << "zytaxa: " << error << "\n";
+      return kEvaluateNotWritten;
+    }
+  }
+  out << reportText(report, arguments.format);
+  out.flush();
+  if (!out) {
+    errors << "zytaxa: the report could not be written\n";
+    return kEvaluateNotWritten;
+  }
+  return kEvaluateDone;
+}
+
+void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command) {
+  auto arguments = std::make_shared<EvaluateArguments>();
+  auto format = std::make_shared<std::string>("text");
+  CLI::App* evaluate = matrixCommand(app)->add_subcommand(
+      "evaluate", "how well a matrix identifies its species: typical profiles,\noverlap, tests and simulated strains");
+  addMatrixNameOptions(*evaluate, arguments->matrix);
+  evaluate->add_option("--strains", arguments->strains, "simulated strains per species (default 100)")
+      ->check(CLI::Range(1, 100000000))
+      ->option_text("N");
+  evaluate->add_option("--error", arguments->misread,
+                       "each result's chance of being misread, 0 to 1\n(default 0; 0.02 to 0.05 is realistic)")
+      ->check(CLI::Range(0.0, 1.0))
+      ->option_text("E");
+  evaluate->add_option("--seed", arguments->seed, "the seed of the strains (default 1): the same\nseed, the same report")
+      ->option_text("S");
+  evaluate->add_option("--threads", arguments->threads, "threads (default: one per core)")
+      ->check(CLI::Range(1, 1024))
+      ->option_text("N");
+  evaluate->add_option("--format", *format, "text (the default), json or csv")
+      ->check(CLI::IsMember({"text", "json", "csv"}))
+      ->option_text("text|json|csv");
+  evaluate->add_option("--svg", arguments->svgFile, "also draw who is taken for whom into FILE")->option_text("FILE");
+  evaluate->callback([&command, arguments, format] {
+    requireMatrixName(arguments->matrix);
+    arguments->format = *format == "json" ? EvaluationFormat::json
+                        : *format == "csv" ? EvaluationFormat::csv
+                                           : EvaluationFormat::text;
+    command = [arguments] {
+      std::ios::sync_with_stdio(false);
+      return runEvaluate(*arguments, std::cout, std::cerr);
+    };
+  });
+}

@@ -1,0 +1,281 @@
+#include "commands/evaluation_report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "commands/csv_row.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const SpeciesOutcomes& outcomesOf(const EvaluationReport& report, int species) {
+  return report.simulation.species[static_cast<size_t>(species - 1)];
+}
+
+const std::string& nameOf(const EvaluationReport& report, int species) { return report.matrix->speciesNames[species]; }
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string percent(double share) { return fixed(100 * share, 1) + "%"; }
+
+// The shortest text that reads back as the same float or double.
+template <typename Number>
+std::string shortest(Number value) {
+  char text[64];
+  auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+// A float in JSON as its shortest text, not as the longer double it widens to.
+Json jsonFloat(float value) { return Json(std::strtod(shortest(value).c_str(), nullptr)); }
+
+Json speciesOrNull(int species) { return species == 0 ? Json(nullptr) : Json(species); }
+
+std::string padded(const std::string& text, size_t width, bool right = false) {
+  if (text.size() >= width) return text;
+  std::string blanks(width - text.size(), ' ');
+  return right ? blanks + text : text + blanks;
+}
+
+void appendLine(std::string& out, const std::string& line) { out += line + "\n"; }
+
+void appendSettings(std::string& out, const EvaluationReport& report) {
+  const Database& database = report.matrix->database;
+  appendLine(out, "Matrix " + report.label + ": " + std::to_string(database.speciesCount) + " species, " +
+                      std::to_string(database.testCount) + " tests");
+  const SimulationSettings& settings = report.settings;
+  long strains = static_cast<long>(settings.strainsPerSpecies) * database.speciesCount;
+  appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +
+                      std::to_string(strains) + " in all), every test done, each result misread with chance " +
+                      shortest(settings.misreadRate) + ", seed " + std::to_string(settings.seed));
+  Shares overall = overallShares(report);
+  appendLine(out, "");
+  appendLine(out, "Overall: " + percent(overall.correct) + " correct, " + percent(overall.wrong) + " wrong, " +
+                      percent(overall.unidentified) + " unidentified");
+  appendLine(out, "  correct: its own species best with a verdict of acceptable or better; wrong: another");
+  appendLine(out, "  species best with such a verdict; unidentified: low discrimination, atypical profile");
+  appendLine(out, "  or no identification");
+}
+
+void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
+  size_t nameWidth = 7;
+  for (int i = 1; i <= report.matrix->database.speciesCount; ++i) nameWidth = std::max(nameWidth, nameOf(report, i).size());
+  appendLine(out, "");
+  appendLine(out, "Species, the worst identified first");
+  appendLine(out, "  Self: the score and rank its typical profile gives it; Nearest: the other species that");
+  appendLine(out, "  profile scores highest; Sep.: the tests that separate the two by more than 60 points;");
+  appendLine(out, "  Taken for: the species its strains are most often wrongly taken for, and how often");
+  appendLine(out, "");
+  appendLine(out, "   No. " + padded("Species", nameWidth) + "  Correct   Wrong  Unident.    Self  Rank  " +
+                      padded("Nearest", nameWidth) + "  Sep.  Taken for");
+  for (int species : worstFirst(report)) {
+    const SelfIdentification& self = report.selves[static_cast<size_t>(species - 1)];
+    Shares shares = speciesShares(report, species);
+    std::string line = padded(std::to_string(species), 6, true) + " " + padded(nameOf(report, species), nameWidth) +
+                       padded(percent(shares.correct), 9, true) + padded(percent(shares.wrong), 8, true) +
+                       padded(percent(shares.unidentified), 10, true) + padded(fixed(self.score, 4), 8, true) +
+                       padded(std::to_string(self.rank), 6, true) + "  ";
+    if (self.nearest == 0) {
+      line += padded("none", nameWidth) + padded("", 6);
+    } else {
+      line += padded(nameOf(report, self.nearest), nameWidth) + padded(std::to_string(self.separatingTests), 6, true);
+    }
+    int confusion = topConfusion(outcomesOf(report, species));
+    line += "  " + (confusion == 0 ? std::string("none") : nameOf(report, confusion) + " " + percent(topConfusionShare(report, species)));
+    appendLine(out, line);
+  }
+}
+
+// One line per entry, or "none" on the heading's line.
+void appendList(std::string& out, const std::string& heading, const std::vector<std::string>& entries) {
+  appendLine(out, "  " + heading + ":" + (entries.empty() ? " none" : ""));
+  for (const std::string& entry : entries) appendLine(out, "    " + entry);
+}
+
+std::vector<std::string> pairEntries(const EvaluationReport& report, const std::vector<SpeciesPair>& pairs) {
+  std::vector<std::string> entries;
+  for (const SpeciesPair& pair : pairs) entries.push_back(nameOf(report, pair.first) + " and " + nameOf(report, pair.second));
+  return entries;
+}
+
+void appendSelfIdentification(std::string& out, const EvaluationReport& report) {
+  appendLine(out, "");
+  appendLine(out, "Self-identification of the typical profiles (every test done, \"+\" at 50 percent and over)");
+  for (float limit : kSelfScoreLimits) {
+    std::vector<std::string> entries;
+    for (int i = 1; i <= report.matrix->database.speciesCount; ++i) {
+      const SelfIdentification& self = report.selves[static_cast<size_t>(i - 1)];
+      if (!(self.score < limit)) continue;
+      std::string entry = nameOf(report, i) + " " + fixed(self.score, 4);
+      if (self.rank > 1) entry += ", beaten by " + nameOf(report, self.nearest);
+      entries.push_back(entry);
+    }
+    appendList(out, std::to_string(entries.size()) + " species below " + shortest(limit), entries);
+  }
+  appendList(out, "Species with the same typical profile", pairEntries(report, report.identicalProfiles));
+  appendLine(out, "");
+  appendLine(out, "Overlap");
+  appendList(out, "Pairs that no test separates by more than 60 points", pairEntries(report, report.separation.unseparated));
+}
+
+void appendTests(std::string& out, const EvaluationReport& report) {
+  const Database& database = report.matrix->database;
+  size_t nameWidth = 4;
+  for (int j = 1; j <= database.testCount; ++j) nameWidth = std::max(nameWidth, database.testNames[j].size());
+  appendLine(out, "");
+  appendLine(out, "Tests: the pairs of species each separates by more than 60 points, and the information");
+  appendLine(out, "its result gives in bits with every species equally likely");
+  appendLine(out, "");
+  appendLine(out, "  " + padded("Test", nameWidth) + "    Pairs   Bits");
+  std::vector<std::string> useless;
+  for (int j = 1; j <= database.testCount; ++j) {
+    long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
+    appendLine(out, "  " + padded(database.testNames[j], nameWidth) + padded(std::to_string(pairs), 9, true) +
+                        padded(fixed(report.bits[static_cast<size_t>(j - 1)], 3), 7, true));
+    if (pairs == 0) useless.push_back(database.testNames[j]);
+  }
+  appendList(out, "Useless tests, which separate no pair", useless);
+}
+
+std::string speciesText(int species) { return species == 0 ? "" : std::to_string(species); }
+
+Json pairsJson(const std::vector<SpeciesPair>& pairs) {
+  Json list = Json::array();
+  for (const SpeciesPair& pair : pairs) list.push_back({pair.first, pair.second});
+  return list;
+}
+
+}  // namespace
+
+EvaluationReport evaluateWithoutStrains(const Matrix& matrix, const ScoringTable& table, const std::string& label) {
+  EvaluationReport report;
+  report.matrix = &matrix;
+  report.label = label;
+  report.selves = selfIdentifications(matrix.database, table);
+  report.identicalProfiles = identicalTypicalProfiles(matrix.database);
+  report.separation = testSeparation(matrix.database);
+  report.bits = testInformation(matrix.database);
+  return report;
+}
+
+Shares speciesShares(const EvaluationReport& report, int species) {
+  const SpeciesOutcomes& outcomes = outcomesOf(report, species);
+  double strains = report.settings.strainsPerSpecies;
+  return {static_cast<double>(outcomes.correct) / strains, static_cast<double>(outcomes.wrong) / strains,
+          static_cast<double>(outcomes.unidentified) / strains};
+}
+
+Shares overallShares(const EvaluationReport& report) {
+  long correct = 0, wrong = 0, unidentified = 0;
+  for (const SpeciesOutcomes& outcomes : report.simulation.species) {
+    correct += outcomes.correct;
+    wrong += outcomes.wrong;
+    unidentified += outcomes.unidentified;
+  }
+  double strains = static_cast<double>(correct + wrong + unidentified);
+  if (strains == 0) return {};
+  return {static_cast<double>(correct) / strains, static_cast<double>(wrong) / strains,
+          static_cast<double>(unidentified) / strains};
+}
+
+std::vector<int> worstFirst(const EvaluationReport& report) {
+  std::vector<int> order;
+  for (int i = 1; i <= report.matrix->database.speciesCount; ++i) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const SpeciesOutcomes &first = outcomesOf(report, a), &second = outcomesOf(report, b);
+    if (first.correct != second.correct) return first.correct < second.correct;
+    if (first.wrong != second.wrong) return first.wrong > second.wrong;
+    return report.selves[static_cast<size_t>(a - 1)].score < report.selves[static_cast<size_t>(b - 1)].score;
+  });
+  return order;
+}
+
+double topConfusionShare(const EvaluationReport& report, int species) {
+  const SpeciesOutcomes& outcomes = outcomesOf(report, species);
+  int top = topConfusion(outcomes);
+  if (top == 0) return 0;
+  return static_cast<double>(outcomes.takenFor.at(top)) / report.settings.strainsPerSpecies;
+}
+
+std::string evaluationText(const EvaluationReport& report) {
+  std::string out;
+  appendSettings(out, report);
+  appendSpeciesTable(out, report);
+  appendSelfIdentification(out, report);
+  appendTests(out, report);
+  return out;
+}
+
+std::string evaluationJson(const EvaluationReport& report) {
+  const Database& database = report.matrix->database;
+  Json json;
+  json["matrix"] = report.label;
+  json["strains_per_species"] = report.settings.strainsPerSpecies;
+  json["misread"] = report.settings.misreadRate;
+  json["seed"] = report.settings.seed;
+  Json species = Json::array();
+  for (int i = 1; i <= database.speciesCount; ++i) {
+    const SelfIdentification& self = report.selves[static_cast<size_t>(i - 1)];
+    Shares shares = speciesShares(report, i);
+    species.push_back({{"number", i},
+                       {"name", nameOf(report, i)},
+                       {"self_score", jsonFloat(self.score)},
+                       {"self_rank", self.rank},
+                       {"nearest", speciesOrNull(self.nearest)},
+                       {"separating_tests", self.separatingTests},
+                       {"correct", shares.correct},
+                       {"wrong", shares.wrong},
+                       {"unidentified", shares.unidentified},
+                       {"top_confusion", speciesOrNull(topConfusion(outcomesOf(report, i)))}});
+  }
+  json["species"] = std::move(species);
+  Json tests = Json::array();
+  for (int j = 1; j <= database.testCount; ++j) {
+    long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
+    tests.push_back({{"test", database.testNames[j]},
+                     {"pairs_separated", pairs},
+                     {"bits", report.bits[static_cast<size_t>(j - 1)]},
+                     {"useless", pairs == 0}});
+  }
+  json["tests"] = std::move(tests);
+  Shares overall = overallShares(report);
+  json["overall"] = {{"correct", overall.correct}, {"wrong", overall.wrong}, {"unidentified", overall.unidentified}};
+  json["identical_typical_profiles"] = pairsJson(report.identicalProfiles);
+  json["unseparated_pairs"] = pairsJson(report.separation.unseparated);
+  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string evaluationCsv(const EvaluationReport& report) {
+  const Database& database = report.matrix->database;
+  std::string out;
+  appendCsvRow(out, {"number", "name", "self_score", "self_rank", "nearest", "separating_tests", "correct", "wrong",
+                     "unidentified", "top_confusion"});
+  for (int i = 1; i <= database.speciesCount; ++i) {
+    const SelfIdentification& self = report.selves[static_cast<size_t>(i - 1)];
+    Shares shares = speciesShares(report, i);
+    appendCsvRow(out, {std::to_string(i), nameOf(report, i), shortest(self.score), std::to_string(self.rank),
+                       speciesText(self.nearest), std::to_string(self.separatingTests), shortest(shares.correct),
+                       shortest(shares.wrong), shortest(shares.unidentified),
+                       speciesText(topConfusion(outcomesOf(report, i)))});
+  }
+  out += "\r\n";
+  appendCsvRow(out, {"test", "pairs_separated", "bits", "useless"});
+  for (int j = 1; j <= database.testCount; ++j) {
+    long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
+    appendCsvRow(out, {database.testNames[j], std::to_string(pairs), shortest(report.bits[static_cast<size_t>(j - 1)]),
+                       pairs == 0 ? "true" : "false"});
+  }
+  out += "\r\n";
+  Shares overall = overallShares(report);
+  appendCsvRow(out, {"correct", "wrong", "unidentified"});
+  appendCsvRow(out, {shortest(overall.correct), shortest(overall.wrong), shortest(overall.unidentified)});
+  return out;
+}

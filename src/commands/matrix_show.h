@@ -1,0 +1,47 @@
+// zytaxa matrix show: the matrix as laboratories read it, one row per
+// species and one column per test, each value as its percentage and symbol,
+// in pages as wide as the terminal; or drawn as a heat map.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "commands/matrix_name.h"
+#include "database/matrix.h"
+
+namespace CLI {
+class App;
+}
+
+// The usual symbols of a percentage: "+" at 85 and over, "-" at 15 and
+// under, "v" between.
+constexpr int kPositiveFrom = 85;
+constexpr int kNegativeTo = 15;
+char percentSymbol(int percent);
+
+struct ShowLayout {
+  int width = 80;      // the columns a page may fill
+  bool colour = false;  // ANSI colours for the symbols
+};
+
+// The pages: every species on each, the tests split between them so that a
+// line fits the width, the species names kept at the left.
+std::string matrixPages(const Matrix& matrix, const std::string& label, const ShowLayout& layout);
+
+struct ShowArguments {
+  MatrixName matrix;
+  std::string svgFile;  // empty: the pages
+  int width = 0;        // 0: the terminal's, else 80
+};
+
+constexpr int kShowDone = 0;
+constexpr int kShowNotWritten = 1;
+constexpr int kShowUnusable = 2;
+
+// Adds `matrix show` to the program's command line.
+void addMatrixShowCommand(CLI::App& app, std::function<int()>& command);
+
+// The pages go to `out`, with colour when `outIsTerminal`; with an SVG file,
+// only the heat map is written. Returns the exit status.
+int runShow(const ShowArguments& arguments, std::ostream& out, bool outIsTerminal, std::ostream& errors);

@@ -1,6 +1,7 @@
 #include "identification/scoring.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -13,6 +14,8 @@ namespace {
 
 constexpr float kWindowTop = 80;
 constexpr float kWindowStep = 4;
+// The scores shifted together, few enough to stay in registers.
+constexpr std::size_t kShiftBlock = 32;
 // The smallest identification score that makes a candidate: the 32-bit float
 // nearest 0.01, which is a little below it.
 constexpr float kCandidateThreshold = 0.01f;
@@ -68,13 +71,33 @@ void formLogScores(const ScoringTable& table, const Results& results, std::vecto
 // A float minus 4 rounded once to a float is the same as rounded to the wide
 // format first: with 64 bits against 24, rounding twice a sum or difference of
 // two floats never changes it.
+//
+// The scores are shifted a block at a time, held in registers through all
+// the steps. A block whose scores are all at least 4 times the steps needs
+// one subtraction: every step before the last then starts at 4 or more,
+// where a float minus 4 is exact.
 void shiftIntoWindow(std::vector<float>& scores) {
   float highest = -std::numeric_limits<float>::infinity();
   for (float score : scores) highest = std::max(highest, score);
-  int steps = stepsIntoWindow(highest);
-  for (int step = 0; step < steps; ++step) {
-    for (float& score : scores) score -= kWindowStep;
+  const int steps = stepsIntoWindow(highest);
+  if (steps == 0) return;
+  const float whole = kWindowStep * static_cast<float>(steps);
+  std::size_t start = 0;
+  for (; start + kShiftBlock <= scores.size(); start += kShiftBlock) {
+    std::array<float, kShiftBlock> block;
+    std::copy_n(scores.begin() + static_cast<std::ptrdiff_t>(start), kShiftBlock, block.begin());
+    float lowest = block[0];
+    for (float score : block) lowest = std::min(lowest, score);
+    if (lowest >= whole) {
+      for (float& score : block) score -= whole;
+    } else {
+      for (int step = 0; step < steps; ++step)
+        for (float& score : block) score -= kWindowStep;
+    }
+    std::copy(block.begin(), block.end(), scores.begin() + static_cast<std::ptrdiff_t>(start));
   }
+  for (int step = 0; step < steps; ++step)
+    for (std::size_t i = start; i < scores.size(); ++i) scores[i] -= kWindowStep;
 }
 
 float formLikelihoods(std::vector<float>& scores) {

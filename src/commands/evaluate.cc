@@ -113,7 +113,7 @@ void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command) {
   auto arguments = std::make_shared<EvaluateArguments>();
   auto format = std::make_shared<std::string>("text");
   CLI::App* evaluate = matrixCommand(app)->add_subcommand(
-      "evaluate", "how well a matrix identifies its species: typical profiles,\noverlap, tests and simulated strains");
+      "evaluate", "how well a matrix identifies its species:\ntypical profiles, overlap, tests, strains");
   addMatrixNameOptions(*evaluate, arguments->matrix);
   evaluate->add_option("--strains", arguments->strains, "simulated strains per species (default 100)")
       ->check(CLI::Range(1, 100000000))
@@ -131,8 +131,8 @@ void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command) {
       ->check(CLI::IsMember({"text", "json", "csv"}))
       ->option_text("text|json|csv");
   evaluate->add_option("--svg", arguments->svgFile, "also draw who is taken for whom into FILE")->option_text("FILE");
-  evaluate->callback([&command, arguments, format] {
-    requireMatrixName(arguments->matrix);
+  evaluate->callback([&command, evaluate, arguments, format] {
+    completeMatrixName(*evaluate, arguments->matrix);
     arguments->format = *format == "json" ? EvaluationFormat::json
                         : *format == "csv" ? EvaluationFormat::csv
                                            : EvaluationFormat::text;

@@ -36,7 +36,8 @@ MatrixFiles directoryFiles(const MatrixName& name) {
 }  // namespace
 
 void addMatrixNameOptions(CLI::App& command, MatrixName& name) {
-  CLI::Option* directory = command.add_option("DIR", name.directory, "a directory holding a matrix's three files");
+  CLI::Option* directory =
+      command.add_option("DIR", name.directory, "a directory holding a matrix's three files")->option_text(" ");
   CLI::Option* as = command.add_option("--as", name.as, "which set of DIR's files: clinical or general")
                         ->check(CLI::IsMember({"clinical", "general"}))
                         ->option_text("clinical|general");
@@ -51,8 +52,14 @@ void addMatrixNameOptions(CLI::App& command, MatrixName& name) {
   dataDir->needs(database);
 }
 
-void requireMatrixName(const MatrixName& name) {
+void completeMatrixName(const CLI::App& command, MatrixName& name) {
   if (name.directory.empty() && name.database.empty()) throw CLI::RequiredError("DIR or --db");
+  // `zytaxa --data-dir DIR matrix ... --db NAME` looks in DIR too.
+  const CLI::App* program = &command;
+  while (program->get_parent() != nullptr) program = program->get_parent();
+  const CLI::Option* programDataDir = program->get_option_no_throw("--data-dir");
+  if (name.dataDir.empty() && programDataDir != nullptr && programDataDir->count() > 0)
+    name.dataDir = programDataDir->as<std::string>();
 }
 
 NamedMatrix readNamedMatrix(const MatrixName& name) {

@@ -22,8 +22,9 @@ struct MatrixName {
 // Adds DIR, --as, --db and --data-dir to a command.
 void addMatrixNameOptions(CLI::App& command, MatrixName& name);
 // For the command's callback: DIR or --db must be given (a CLI11 error
-// otherwise).
-void requireMatrixName(const MatrixName& name);
+// otherwise), and --db looks in the program's own --data-dir when the
+// command has none.
+void completeMatrixName(const CLI::App& command, MatrixName& name);
 
 struct NamedMatrix {
   MatrixFiles files;

@@ -156,14 +156,14 @@ int runShow(const ShowArguments& arguments, std::ostream& out, bool outIsTermina
 
 void addMatrixShowCommand(CLI::App& app, std::function<int()>& command) {
   auto arguments = std::make_shared<ShowArguments>();
-  CLI::App* show = matrixCommand(app)->add_subcommand("show", "the matrix as percentages and symbols, page by page,\nor as a heat map");
+  CLI::App* show = matrixCommand(app)->add_subcommand("show", "the matrix in percentages and symbols, page\nby page, or as a heat map");
   addMatrixNameOptions(*show, arguments->matrix);
   show->add_option("--svg", arguments->svgFile, "draw it as a heat map into FILE instead")->option_text("FILE");
-  show->add_option("--width", arguments->width, "the width of a page (default: the terminal's, or 80)")
+  show->add_option("--width", arguments->width, "the width of a page (default: the\nterminal's, or 80)")
       ->check(CLI::Range(20, 10000))
       ->option_text("N");
-  show->callback([&command, arguments] {
-    requireMatrixName(arguments->matrix);
+  show->callback([&command, show, arguments] {
+    completeMatrixName(*show, arguments->matrix);
     command = [arguments] {
       std::ios::sync_with_stdio(false);
       return runShow(*arguments, std::cout, isatty(STDOUT_FILENO) != 0, std::cerr);

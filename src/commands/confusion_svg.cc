@@ -95,10 +95,34 @@ void drawRow(std::string& out, const EvaluationReport& report, int species, doub
   if (!confusions.empty()) svgText(out, confusionLeft, y + 12, confusions, "class=\"wrong\"");
 }
 
+// Below the species, one row per test in test order: a bar of the pairs of
+// species it separates by more than 60 points, against the most any test
+// separates, with the figures beside it.
+double drawTests(std::string& out, const EvaluationReport& report, double top, double barLeft) {
+  const Database& database = report.matrix->database;
+  const std::vector<long>& pairs = report.separation.pairsSeparated;
+  long most = std::max<long>(1, pairs.empty() ? 1 : *std::max_element(pairs.begin(), pairs.end()));
+  svgText(out, barLeft - 8, top + 12, "Tests", "class=\"heading\" text-anchor=\"end\"");
+  svgText(out, barLeft, top + 12, "Pairs of species each separates by more than 60 points", "class=\"heading\"");
+  double y = top + kRowHeight;
+  for (int j = 1; j <= database.testCount; ++j, y += kRowHeight) {
+    long separated = pairs[static_cast<size_t>(j - 1)];
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "%ld pairs, %.3f bits", separated, report.bits[static_cast<size_t>(j - 1)]);
+    svgText(out, barLeft - 8, y + 12, database.testNames[j], "text-anchor=\"end\"");
+    double length = kBarWidth * static_cast<double>(separated) / static_cast<double>(most);
+    if (separated > 0) svgRect(out, barLeft, y + 3, length, kRowHeight - 6, "#4a6fa5");
+    svgText(out, barLeft + length + 6, y + 12, separated > 0 ? std::string(figures) : "useless: it separates no pair",
+            separated > 0 ? "" : "class=\"wrong\"");
+  }
+  return y;
+}
+
 }  // namespace
 
 // One row per species: its name, a bar of its strains' three outcomes, and
-// the species its strains were taken for; every other row shaded.
+// the species its strains were taken for, every other row shaded; then the
+// tests.
 std::string confusionSvg(const EvaluationReport& report) {
   size_t longestName = 0, longestConfusions = 40;
   for (int i = 1; i <= report.matrix->database.speciesCount; ++i) {
@@ -109,7 +133,8 @@ std::string confusionSvg(const EvaluationReport& report) {
   double confusionLeft = barLeft + kBarWidth + 12;
   double width = std::max(confusionLeft + static_cast<double>(longestConfusions) * kCharWidth + kMargin, 760.0);
   std::vector<int> order = worstFirst(report);
-  double height = kTableTop + static_cast<double>(order.size()) * kRowHeight + kMargin;
+  double testsTop = kTableTop + static_cast<double>(order.size()) * kRowHeight + kRowHeight;
+  double height = testsTop + static_cast<double>(report.matrix->database.testCount + 1) * kRowHeight + kMargin;
 
   std::string out;
   svgStart(out, width, height, kStyle);
@@ -119,6 +144,7 @@ std::string confusionSvg(const EvaluationReport& report) {
     if (row % 2 == 1) svgRect(out, kMargin, y, width - 2 * kMargin, kRowHeight, "#f3f3f3");
     drawRow(out, report, order[row], y, barLeft, confusionLeft);
   }
+  drawTests(out, report, testsTop, barLeft);
   svgEnd(out);
   return out;
 }

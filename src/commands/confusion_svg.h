@@ -1,6 +1,6 @@
 // The picture of zytaxa matrix evaluate: for every species, the worst
 // identified first, how its simulated strains came out and which species
-// they were wrongly taken for, how often.
+// they were wrongly taken for, how often; and how much each test separates.
 #pragma once
 
 #include <string>

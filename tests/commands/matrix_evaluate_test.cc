@@ -161,7 +161,7 @@ TEST(MatrixEvaluate, TheSeedDecidesTheReport) {
   EXPECT_NE(one.transcript, other.transcript);
 }
 
-TEST(MatrixEvaluate, PictureIsWellFormedAndNamesEverySpecies) {
+TEST(MatrixEvaluate, PictureIsWellFormedAndNamesEverySpeciesAndTest) {
   SmallMatrix matrix;
   std::string svg = matrix.dir.file("confusion.svg");
   ProgramResult result = matrix.run({"--strains", "200", "--error", "0.1", "--svg", svg});
@@ -171,6 +171,8 @@ TEST(MatrixEvaluate, PictureIsWellFormedAndNamesEverySpecies) {
   ASSERT_TRUE(reading.wellFormed) << reading.error;
   EXPECT_EQ(reading.root, "svg");
   for (const std::string& name : kSpecies) EXPECT_TRUE(hasText(reading, name)) << name;
+  for (const std::string& name : kTests) EXPECT_TRUE(hasText(reading, name)) << name;
+  EXPECT_TRUE(hasText(reading, "useless: it separates no pair"));
 }
 
 TEST(MatrixEvaluate, Errors) {

@@ -1,5 +1,5 @@
 // A matrix's logarithms laid out for scoring: per test and result, the
-// logarithm of every species' share of strains giving it, side by side.
+// logarithm of the percentage of every species' strains giving it, side by side.
 #pragma once
 
 #include <cstddef>

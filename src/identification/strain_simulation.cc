@@ -42,12 +42,16 @@ struct Block {
   int firstStrain = 0, strainCount = 0;
 };
 
-std::vector<Block> blocksOf(int speciesCount, int strainsPerSpecies) {
-  std::vector<Block> blocks;
-  for (int species = 1; species <= speciesCount; ++species)
-    for (int first = 0; first < strainsPerSpecies; first += kStrainsPerBlock)
-      blocks.push_back({species, first, std::min(kStrainsPerBlock, strainsPerSpecies - first)});
-  return blocks;
+// Block b of all: the species' blocks one after the other, in species order.
+Block blockAt(size_t b, int strainsPerSpecies) {
+  size_t perSpecies = (static_cast<size_t>(strainsPerSpecies) + kStrainsPerBlock - 1) / kStrainsPerBlock;
+  int first = static_cast<int>(b % perSpecies) * kStrainsPerBlock;
+  return {static_cast<int>(b / perSpecies) + 1, first, std::min(kStrainsPerBlock, strainsPerSpecies - first)};
+}
+
+size_t blockCount(int speciesCount, int strainsPerSpecies) {
+  size_t perSpecies = (static_cast<size_t>(strainsPerSpecies) + kStrainsPerBlock - 1) / kStrainsPerBlock;
+  return perSpecies * static_cast<size_t>(speciesCount);
 }
 
 void add(SpeciesOutcomes& total, const SpeciesOutcomes& part) {
@@ -134,24 +138,25 @@ Simulation simulateStrains(const Database& database, const ScoringTable& table, 
                            SimulationProgress& progress) {
   Simulation simulation;
   simulation.species.resize(static_cast<size_t>(database.speciesCount));
-  const std::vector<Block> blocks = blocksOf(database.speciesCount, settings.strainsPerSpecies);
+  const size_t blocks = settings.strainsPerSpecies > 0 ? blockCount(database.speciesCount, settings.strainsPerSpecies) : 0;
   std::atomic<size_t> nextBlock{0};
   std::atomic<bool> stopped{false};
   std::mutex totals;
   auto work = [&] {
     StrainWork strainWork;
     strainWork.candidates = makeCandidates(database.speciesCount);
-    for (size_t b = nextBlock++; b < blocks.size(); b = nextBlock++) {
+    for (size_t b = nextBlock++; b < blocks; b = nextBlock++) {
       if (progress.stop) {
         stopped = true;
         return;
       }
-      SpeciesOutcomes outcomes = identifyBlock(database, table, settings, blocks[b], strainWork);
+      Block block = blockAt(b, settings.strainsPerSpecies);
+      SpeciesOutcomes outcomes = identifyBlock(database, table, settings, block, strainWork);
       {
         std::lock_guard<std::mutex> lock(totals);
-        add(simulation.species[static_cast<size_t>(blocks[b].species - 1)], outcomes);
+        add(simulation.species[static_cast<size_t>(block.species - 1)], outcomes);
       }
-      progress.strainsDone += blocks[b].strainCount;
+      progress.strainsDone += block.strainCount;
     }
   };
   std::vector<std::thread> threads;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/svg.h"
+#include "commands/text_columns.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ double drawTests(std::string& out, const EvaluationReport& report, double top, d
 std::string confusionSvg(const EvaluationReport& report) {
   size_t longestName = 0, longestConfusions = 40;
   for (int i = 1; i <= report.matrix->database.speciesCount; ++i) {
-    longestName = std::max(longestName, report.matrix->speciesNames[i].size());
-    longestConfusions = std::max(longestConfusions, confusionText(report, i).size());
+    longestName = std::max(longestName, textColumns(report.matrix->speciesNames[i]));
+    longestConfusions = std::max(longestConfusions, textColumns(confusionText(report, i)));
   }
   double barLeft = kMargin + std::max(220.0, static_cast<double>(longestName) * kCharWidth) + 8;
   double confusionLeft = barLeft + kBarWidth + 12;

@@ -12,9 +12,9 @@
 #include "commands/evaluation_report.h"
 #include "commands/interruption.h"
 #include "commands/matrix_source.h"
+#include "commands/source_matrix.h"
 #include "commands/output_file.h"
 #include "commands/progress_bar.h"
-#include "database/data_error.h"
 #include "identification/scoring_table.h"
 
 namespace {
@@ -62,30 +62,24 @@ std::string reportText(const EvaluationReport& report, EvaluationFormat format) 
 }  // namespace
 
 int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostream& errors) {
-  NamedMatrix named;
-  try {
-    named = readNamedMatrix(arguments.matrix);
-  } catch (const DataError& error) {
-    errors << "zytaxa: " << error.detail << "\n";
-    return kEvaluateUnusable;
-  }
-  if (!percentagesUsable(named.matrix, named.files, errors)) return kEvaluateUnusable;
-  const Database& database = named.matrix.database;
+  SourceMatrix source;
+  if (!readSourceMatrix(arguments.matrix, source, errors)) return kMatrixCommandFailed;
+  if (!percentagesUsable(source.matrix, source.files, errors)) return kMatrixCommandFailed;
+  const Database& database = source.matrix.database;
   if (database.speciesCount == 0) {
-    errors << "zytaxa: " << named.files.speciesFile << " names no species\n";
-    return kEvaluateUnusable;
+    errors << "zytaxa: " << source.files.speciesFile << " names no species\n";
+    return kMatrixCommandFailed;
   }
-
   std::string error;
   if (!arguments.svgFile.empty() && !canWriteFile(arguments.svgFile, error)) {
     errors << "zytaxa: " << error << "\n";
-    return kEvaluateNotWritten;
+    return kMatrixCommandFailed;
   }
 
   InterruptWatch watch;
   startWatchingInterrupts(watch);
   ScoringTable table = scoringTable(database);
-  EvaluationReport report = evaluateWithoutStrains(named.matrix, table, named.label);
+  EvaluationReport report = evaluateWithoutStrains(source.matrix, table, source.label);
   report.settings = SimulationSettings{arguments.strains, arguments.misread, arguments.seed, threadCount(arguments.threads)};
   report.simulation = simulateWatched(database, table, report.settings);
   stopWatchingInterrupts(watch);
@@ -97,16 +91,16 @@ int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostr
   if (!arguments.svgFile.empty()) {
     if (!writeWholeFile(arguments.svgFile, confusionSvg(report), error)) {
       errors << "zytaxa: " << error << "\n";
-      return kEvaluateNotWritten;
+      return kMatrixCommandFailed;
     }
   }
   out << reportText(report, arguments.format);
   out.flush();
   if (!out) {
     errors << "zytaxa: the report could not be written\n";
-    return kEvaluateNotWritten;
+    return kMatrixCommandFailed;
   }
-  return kEvaluateDone;
+  return 0;
 }
 
 void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command) {
@@ -114,7 +108,7 @@ void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command) {
   auto format = std::make_shared<std::string>("text");
   CLI::App* evaluate = matrixCommand(app)->add_subcommand(
       "evaluate", "how well a matrix identifies its species:\ntypical profiles, overlap, tests, strains");
-  addMatrixNameOptions(*evaluate, arguments->matrix);
+  std::function<void()> takeSource = addMatrixSourceOptions(*evaluate, arguments->matrix);
   evaluate->add_option("--strains", arguments->strains, "simulated strains per species (default 100)")
       ->check(CLI::Range(1, 100000000))
       ->option_text("N");
@@ -131,8 +125,8 @@ void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command) {
       ->check(CLI::IsMember({"text", "json", "csv"}))
       ->option_text("text|json|csv");
   evaluate->add_option("--svg", arguments->svgFile, "also draw who is taken for whom into FILE")->option_text("FILE");
-  evaluate->callback([&command, evaluate, arguments, format] {
-    completeMatrixName(*evaluate, arguments->matrix);
+  evaluate->callback([&command, arguments, format, takeSource] {
+    takeSource();
     arguments->format = *format == "json" ? EvaluationFormat::json
                         : *format == "csv" ? EvaluationFormat::csv
                                            : EvaluationFormat::text;

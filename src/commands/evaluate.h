@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "commands/matrix_name.h"
+#include "commands/matrix_source.h"
 
 namespace CLI {
 class App;
@@ -16,7 +16,7 @@ class App;
 enum class EvaluationFormat { text, json, csv };
 
 struct EvaluateArguments {
-  MatrixName matrix;
+  MatrixSource matrix;
   int strains = 100;  // per species
   double misread = 0;
   uint64_t seed = 1;
@@ -25,10 +25,9 @@ struct EvaluateArguments {
   std::string svgFile;  // empty: no picture
 };
 
-// Exit statuses of the command; an interruption gives 128 + the signal.
-constexpr int kEvaluateDone = 0;
-constexpr int kEvaluateNotWritten = 1;  // the output or the picture could not be written
-constexpr int kEvaluateUnusable = 2;    // the command line, the matrix
+// Exit statuses besides those of every matrix command (0 done, 1 the matrix
+// would not do or the output could not be written, 2 a command-line error):
+// an interruption by a signal gives 128 + the signal.
 
 // Adds `matrix evaluate` to the program's command line.
 void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/csv_row.h"
+#include "commands/text_columns.h"
 
 namespace {
 
@@ -39,12 +40,6 @@ Json jsonFloat(float value) { return Json(std::strtod(shortest(value).c_str(), n
 
 Json speciesOrNull(int species) { return species == 0 ? Json(nullptr) : Json(species); }
 
-std::string padded(const std::string& text, size_t width, bool right = false) {
-  if (text.size() >= width) return text;
-  std::string blanks(width - text.size(), ' ');
-  return right ? blanks + text : text + blanks;
-}
-
 void appendLine(std::string& out, const std::string& line) { out += line + "\n"; }
 
 void appendSettings(std::string& out, const EvaluationReport& report) {
@@ -67,26 +62,26 @@ void appendSettings(std::string& out, const EvaluationReport& report) {
 
 void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
   size_t nameWidth = 7;
-  for (int i = 1; i <= report.matrix->database.speciesCount; ++i) nameWidth = std::max(nameWidth, nameOf(report, i).size());
+  for (int i = 1; i <= report.matrix->database.speciesCount; ++i) nameWidth = std::max(nameWidth, textColumns(nameOf(report, i)));
   appendLine(out, "");
   appendLine(out, "Species, the worst identified first");
   appendLine(out, "  Self: the score and rank its typical profile gives it; Nearest: the other species that");
   appendLine(out, "  profile scores highest; Sep.: the tests that separate the two by more than 60 points;");
   appendLine(out, "  Taken for: the species its strains are most often wrongly taken for, and how often");
   appendLine(out, "");
-  appendLine(out, "   No. " + padded("Species", nameWidth) + "  Correct   Wrong  Unident.    Self  Rank  " +
-                      padded("Nearest", nameWidth) + "  Sep.  Taken for");
+  appendLine(out, "   No. " + paddedText("Species", nameWidth) + "  Correct   Wrong  Unident.    Self  Rank  " +
+                      paddedText("Nearest", nameWidth) + "  Sep.  Taken for");
   for (int species : worstFirst(report)) {
     const SelfIdentification& self = report.selves[static_cast<size_t>(species - 1)];
     Shares shares = speciesShares(report, species);
-    std::string line = padded(std::to_string(species), 6, true) + " " + padded(nameOf(report, species), nameWidth) +
-                       padded(percent(shares.correct), 9, true) + padded(percent(shares.wrong), 8, true) +
-                       padded(percent(shares.unidentified), 10, true) + padded(fixed(self.score, 4), 8, true) +
-                       padded(std::to_string(self.rank), 6, true) + "  ";
+    std::string line = paddedText(std::to_string(species), 6, true) + " " + paddedText(nameOf(report, species), nameWidth) +
+                       paddedText(percent(shares.correct), 9, true) + paddedText(percent(shares.wrong), 8, true) +
+                       paddedText(percent(shares.unidentified), 10, true) + paddedText(fixed(self.score, 4), 8, true) +
+                       paddedText(std::to_string(self.rank), 6, true) + "  ";
     if (self.nearest == 0) {
-      line += padded("none", nameWidth) + padded("", 6);
+      line += paddedText("none", nameWidth) + paddedText("", 6);
     } else {
-      line += padded(nameOf(report, self.nearest), nameWidth) + padded(std::to_string(self.separatingTests), 6, true);
+      line += paddedText(nameOf(report, self.nearest), nameWidth) + paddedText(std::to_string(self.separatingTests), 6, true);
     }
     int confusion = topConfusion(outcomesOf(report, species));
     line += "  " + (confusion == 0 ? std::string("none") : nameOf(report, confusion) + " " + percent(topConfusionShare(report, species)));
@@ -129,17 +124,17 @@ void appendSelfIdentification(std::string& out, const EvaluationReport& report) 
 void appendTests(std::string& out, const EvaluationReport& report) {
   const Database& database = report.matrix->database;
   size_t nameWidth = 4;
-  for (int j = 1; j <= database.testCount; ++j) nameWidth = std::max(nameWidth, database.testNames[j].size());
+  for (int j = 1; j <= database.testCount; ++j) nameWidth = std::max(nameWidth, textColumns(database.testNames[j]));
   appendLine(out, "");
   appendLine(out, "Tests: the pairs of species each separates by more than 60 points, and the information");
   appendLine(out, "its result gives in bits with every species equally likely");
   appendLine(out, "");
-  appendLine(out, "  " + padded("Test", nameWidth) + "    Pairs   Bits");
+  appendLine(out, "  " + paddedText("Test", nameWidth) + "    Pairs   Bits");
   std::vector<std::string> useless;
   for (int j = 1; j <= database.testCount; ++j) {
     long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
-    appendLine(out, "  " + padded(database.testNames[j], nameWidth) + padded(std::to_string(pairs), 9, true) +
-                        padded(fixed(report.bits[static_cast<size_t>(j - 1)], 3), 7, true));
+    appendLine(out, "  " + paddedText(database.testNames[j], nameWidth) + paddedText(std::to_string(pairs), 9, true) +
+                        paddedText(fixed(report.bits[static_cast<size_t>(j - 1)], 3), 7, true));
     if (pairs == 0) useless.push_back(database.testNames[j]);
   }
   appendList(out, "Useless tests, which separate no pair", useless);

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "commands/identify_batch.h"
-#include "commands/matrix_name.h"
+#include "commands/source_matrix.h"
 #include "database/data_error.h"
 #include "database/data_location.h"
 #include "database/matrix.h"

@@ -11,9 +11,10 @@
 
 #include "commands/heat_map_svg.h"
 #include "commands/matrix_source.h"
+#include "commands/source_matrix.h"
+#include "commands/text_columns.h"
 #include "commands/output_file.h"
 #include "commands/progress_bar.h"
-#include "database/data_error.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ const char* symbolColour(char symbol) {
     case 'v': return "\033[33m";
     default: return "";
   }
-}
-
-std::string padded(const std::string& text, size_t width, bool right) {
-  if (text.size() >= width) return text;
-  std::string blanks(width - text.size(), ' ');
-  return right ? blanks + text : text + blanks;
 }
 
 // A value as "  5-", " 50v", "100+", coloured by its symbol.
@@ -53,9 +48,9 @@ Columns columnsOf(const Matrix& matrix) {
   const Database& database = matrix.database;
   Columns columns;
   columns.numberWidth = std::max<size_t>(3, std::to_string(database.speciesCount).size());
-  for (int i = 1; i <= database.speciesCount; ++i) columns.nameWidth = std::max(columns.nameWidth, matrix.speciesNames[i].size());
+  for (int i = 1; i <= database.speciesCount; ++i) columns.nameWidth = std::max(columns.nameWidth, textColumns(matrix.speciesNames[i]));
   for (int j = 1; j <= database.testCount; ++j)
-    columns.testWidth.push_back(std::max(kCellWidth, database.testNames[j].size()));
+    columns.testWidth.push_back(std::max(kCellWidth, textColumns(database.testNames[j])));
   return columns;
 }
 
@@ -84,13 +79,13 @@ void appendPage(std::string& out, const Matrix& matrix, const Columns& columns, 
   const Database& database = matrix.database;
   std::string tests = first == last ? "Test " + std::to_string(first) : "Tests " + std::to_string(first) + " to " + std::to_string(last);
   out += tests + " of " + std::to_string(database.testCount) + "\n";
-  std::string header = padded("No.", columns.numberWidth, true) + " " + padded("Species", columns.nameWidth, false);
+  std::string header = paddedText("No.", columns.numberWidth, true) + " " + paddedText("Species", columns.nameWidth, false);
   for (int j = first; j <= last; ++j)
-    header += std::string(kColumnGap, ' ') + padded(database.testNames[j], columns.testWidth[static_cast<size_t>(j - 1)], true);
+    header += std::string(kColumnGap, ' ') + paddedText(database.testNames[j], columns.testWidth[static_cast<size_t>(j - 1)], true);
   while (!header.empty() && header.back() == ' ') header.pop_back();
   out += header + "\n";
   for (int i = 1; i <= database.speciesCount; ++i) {
-    std::string line = padded(std::to_string(i), columns.numberWidth, true) + " " + padded(matrix.speciesNames[i], columns.nameWidth, false);
+    std::string line = paddedText(std::to_string(i), columns.numberWidth, true) + " " + paddedText(matrix.speciesNames[i], columns.nameWidth, false);
     for (int j = first; j <= last; ++j) {
       size_t width = columns.testWidth[static_cast<size_t>(j - 1)];
       line += std::string(kColumnGap + width - kCellWidth, ' ') + cell(database.percentPositive[i][j], colour);
@@ -127,43 +122,38 @@ std::string matrixPages(const Matrix& matrix, const std::string& label, const Sh
 }
 
 int runShow(const ShowArguments& arguments, std::ostream& out, bool outIsTerminal, std::ostream& errors) {
-  NamedMatrix named;
-  try {
-    named = readNamedMatrix(arguments.matrix);
-  } catch (const DataError& error) {
-    errors << "zytaxa: " << error.detail << "\n";
-    return kShowUnusable;
-  }
+  SourceMatrix source;
+  if (!readSourceMatrix(arguments.matrix, source, errors)) return kMatrixCommandFailed;
   if (!arguments.svgFile.empty()) {
     std::string error;
-    if (!writeWholeFile(arguments.svgFile, heatMapSvg(named.matrix, named.label), error)) {
+    if (!writeWholeFile(arguments.svgFile, heatMapSvg(source.matrix, source.label), error)) {
       errors << "zytaxa: " << error << "\n";
-      return kShowNotWritten;
+      return kMatrixCommandFailed;
     }
-    return kShowDone;
+    return 0;
   }
   ShowLayout layout;
   layout.width = arguments.width > 0 ? arguments.width : outIsTerminal ? terminalColumns(STDOUT_FILENO) : 80;
   layout.colour = outIsTerminal && colourWanted();
-  out << matrixPages(named.matrix, named.label, layout);
+  out << matrixPages(source.matrix, source.label, layout);
   out.flush();
   if (!out) {
     errors << "zytaxa: the matrix could not be written\n";
-    return kShowNotWritten;
+    return kMatrixCommandFailed;
   }
-  return kShowDone;
+  return 0;
 }
 
 void addMatrixShowCommand(CLI::App& app, std::function<int()>& command) {
   auto arguments = std::make_shared<ShowArguments>();
   CLI::App* show = matrixCommand(app)->add_subcommand("show", "the matrix in percentages and symbols, page\nby page, or as a heat map");
-  addMatrixNameOptions(*show, arguments->matrix);
+  std::function<void()> takeSource = addMatrixSourceOptions(*show, arguments->matrix);
   show->add_option("--svg", arguments->svgFile, "draw it as a heat map into FILE instead")->option_text("FILE");
   show->add_option("--width", arguments->width, "the width of a page (default: the\nterminal's, or 80)")
       ->check(CLI::Range(20, 10000))
       ->option_text("N");
-  show->callback([&command, show, arguments] {
-    completeMatrixName(*show, arguments->matrix);
+  show->callback([&command, arguments, takeSource] {
+    takeSource();
     command = [arguments] {
       std::ios::sync_with_stdio(false);
       return runShow(*arguments, std::cout, isatty(STDOUT_FILENO) != 0, std::cerr);

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "commands/matrix_name.h"
+#include "commands/matrix_source.h"
 #include "database/matrix.h"
 
 namespace CLI {
@@ -30,14 +30,10 @@ struct ShowLayout {
 std::string matrixPages(const Matrix& matrix, const std::string& label, const ShowLayout& layout);
 
 struct ShowArguments {
-  MatrixName matrix;
+  MatrixSource matrix;
   std::string svgFile;  // empty: the pages
   int width = 0;        // 0: the terminal's, else 80
 };
-
-constexpr int kShowDone = 0;
-constexpr int kShowNotWritten = 1;
-constexpr int kShowUnusable = 2;
 
 // Adds `matrix show` to the program's command line.
 void addMatrixShowCommand(CLI::App& app, std::function<int()>& command);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "commands/text_columns.h"
+
 namespace {
 
 // The species column's width; a longer name stands on a line of its own.
@@ -105,8 +107,7 @@ void appendCandidates(std::string& out, const Matrix& matrix, const Identificati
   for (const CandidateReport& candidate : identification.candidates) {
     const std::string& name = matrix.speciesNames[candidate.species];
     // The names are UTF-8: the column is counted in characters, not bytes.
-    const int columns = static_cast<int>(
-        std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const int columns = static_cast<int>(textColumns(name));
     if (columns > kNameWidth) {
       appendFormatted(out, " %4d %s\n      %-*s", candidate.rank, name.c_str(), kNameWidth, "");
     } else {

@@ -185,14 +185,14 @@ TEST(MatrixEvaluate, Errors) {
     std::string message;
   };
   const Case cases[] = {
-      {{"matrix", "evaluate"}, 2, "DIR or --db"},
-      {{"matrix", "evaluate", empty.path}, 2, "holds neither"},
+      {{"matrix", "evaluate"}, 2, "a matrix is needed"},
       {{"matrix", "evaluate", matrix.dir.path, "--error", "1.5"}, 2, "--error"},
       {{"matrix", "evaluate", matrix.dir.path, "--strains", "0"}, 2, "--strains"},
       {{"matrix", "evaluate", matrix.dir.path, "--db", "general"}, 2, "excludes"},
       {{"matrix", "evaluate", "--as", "general", "--db", "clinical"}, 2, "--as"},
-      {{"matrix", "evaluate", matrix.dir.path, "--as", "general"}, 2, "ZYBORG.dat"},
-      {{"matrix", "evaluate", outOfRange.dir.path}, 2, "species 2 (Beta & <yeast>), test 2 (Tee two): 101 is not a percentage"},
+      {{"matrix", "evaluate", empty.path}, 1, "ZYAORG.dat not found"},
+      {{"matrix", "evaluate", matrix.dir.path, "--as", "general"}, 1, "ZYBORG.dat not found"},
+      {{"matrix", "evaluate", outOfRange.dir.path}, 1, "species 2 (Beta & <yeast>), test 2 (Tee two): 101 is not a percentage"},
       {{"matrix", "evaluate", matrix.dir.path, "--svg", empty.file("no/such/dir/x.svg")}, 1, "cannot write"},
   };
   for (const Case& c : cases) {

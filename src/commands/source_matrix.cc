@@ -1,0 +1,30 @@
+#include "commands/source_matrix.h"
+
+#include "database/data_error.h"
+
+bool readSourceMatrix(const MatrixSource& source, SourceMatrix& read, std::ostream& errors) {
+  try {
+    read.files = matrixSourceFiles(source);
+    read.matrix = readMatrix(read.files);
+  } catch (const DataError& error) {
+    errors << "zytaxa: " << error.detail << "\n";
+    return false;
+  }
+  namesToUtf8(read.matrix);
+  read.label = source.directory.empty() ? databaseTypeName(source.databaseType) : source.directory;
+  return true;
+}
+
+bool percentagesUsable(const Matrix& matrix, const MatrixFiles& files, std::ostream& errors) {
+  const Database& database = matrix.database;
+  for (int i = 1; i <= database.speciesCount; ++i) {
+    for (int j = 1; j <= database.testCount; ++j) {
+      int p = database.percentPositive[i][j];
+      if (p >= 0 && p <= 100) continue;
+      errors << "zytaxa: " << files.percentFile << ": species " << i << " (" << matrix.speciesNames[i]
+             << "), test " << j << " (" << database.testNames[j] << "): " << p << " is not a percentage from 0 to 100\n";
+      return false;
+    }
+  }
+  return true;
+}

@@ -45,7 +45,7 @@ void appendLine(std::string& out, const std::string& line) { out += line + "\n";
 void appendSettings(std::string& out, const EvaluationReport& report) {
   const Database& database = report.matrix->database;
   appendLine(out, "Matrix " + report.label + ": " + std::to_string(database.speciesCount) + " species, " +
-                      std::to_string(database.testCount) + " tests");
+                      std::to_string(database.testCount) + (database.testCount == 1 ? " test" : " tests"));
   const SimulationSettings& settings = report.settings;
   long strains = static_cast<long>(settings.strainsPerSpecies) * database.speciesCount;
   appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +

@@ -106,4 +106,24 @@ TEST(MatrixShow, Program) {
   EXPECT_EQ(runProgram(small.dir.path, {"matrix", "show"}, "").status, 2);
 }
 
+// The data files hold names in code page 437 (0x82 is "é"); the pages and
+// the picture give them in UTF-8, the columns counted in characters.
+TEST(MatrixShow, NamesInUtf8) {
+  TempDir dir;
+  writeFixtureDatabase(dir.path, FixtureDatabase{kClinical, {"Candida \x82", "Beta"}, {"T\x82ST"}, {{90}, {10}}});
+  ProgramResult pages = runProgram(dir.path, {"matrix", "show", dir.path}, "");
+  ASSERT_EQ(pages.status, 0) << pages.errors;
+  EXPECT_NE(pages.transcript.find("No. Species   T\xC3\xA9ST\n"
+                                  "  1 Candida \xC3\xA9  90+\n"
+                                  "  2 Beta       10-\n"),
+            std::string::npos)
+      << pages.transcript;
+  std::string svg = dir.file("heat.svg");
+  ASSERT_EQ(runProgram(dir.path, {"matrix", "show", dir.path, "--svg", svg}, "").status, 0);
+  XmlReading reading = readXml(readWholeFile(svg));
+  ASSERT_TRUE(reading.wellFormed) << reading.error;
+  EXPECT_TRUE(hasText(reading, "Candida \xC3\xA9"));
+  EXPECT_TRUE(hasText(reading, "T\xC3\xA9ST"));
+}
+
 }  // namespace

@@ -13,7 +13,7 @@ static void BM_LoadGeneralDatabase(benchmark::State& state) {
   TempDir dir;
   writeFixtureDatabase(dir.path, makeFixtureDatabase(kGeneral));
   auto run = std::make_unique<RunState>();
-  run->channels.directory = dir.path;
+  run->dataDirectory = dir.path;
   restoreBuiltIn(run->builtIn, kCatalogueLine);
   for (auto _ : state) {
     loadDatabase(*run, kGeneral);

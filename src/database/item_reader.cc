@@ -258,15 +258,21 @@ NumericItem readNumberCharacters(ItemReader& reader) {
   return item;
 }
 
-long double readNumberItem(ItemReader& reader) { return scanNumber(readNumberCharacters(reader).characters).value; }
+// A numeric item and where it stands (the file at `path`, or the built-in
+// items when there is none), for the detail of its error.
+std::string describeItem(const NumericItem& item, const std::string* path) {
+  std::string place = path ? *path + ", line " + std::to_string(item.line) : std::string("the built-in items");
+  return place + ": the item \"" + item.characters + "\"";
+}
+
+long double valueOf(const NumericItem& item) { return scanNumber(item.characters).value; }
 
 // The value of an item of the file at `path` that must be nothing but a
 // number.
 long double wholeNumberOf(const NumericItem& item, const std::string& path) {
   NumberScan scan = scanNumber(item.characters);
   if (!scan.hasDigits || scan.end != item.characters.size()) {
-    failWith("Type mismatch", path + ", line " + std::to_string(item.line) + ": the item \"" + item.characters +
-                                  "\" is not a number");
+    failWith("Type mismatch", describeItem(item, &path) + " is not a number");
   }
   return scan.value;
 }
@@ -276,6 +282,20 @@ long double wholeNumberOf(const NumericItem& item, const std::string& path) {
 double toReal(long double value) {
   if (!(value >= -DBL_MAX && value <= DBL_MAX)) failWith("Overflow", "a number beyond the range of a real");
   return static_cast<double>(value);
+}
+
+int16_t toIntegerVariable(long double value) { return toInteger16(toReal(value)); }
+
+// The value of an item as `convert` takes it; a value beyond its range is an
+// "Overflow" whose detail names the item and where it stands.
+template <typename Convert>
+auto convertItem(const NumericItem& item, const std::string* path, long double value, Convert convert) {
+  try {
+    return convert(value);
+  } catch (DataError& error) {
+    error.detail = describeItem(item, path) + " is " + error.detail;
+    throw;
+  }
 }
 
 ItemReader fileReader(ItemChannels& channels, int channel) {
@@ -383,13 +403,13 @@ void readTextInto(ItemChannels& channels, int channel, std::string& text) {
 }
 
 double readNumber(ItemChannels& channels, int channel) {
-  ItemReader reader = fileReader(channels, channel);
-  return toReal(readNumberItem(reader));
+  NumericItem item = readNumericItem(channels, channel);
+  return convertItem(item, &channels.channel[channel].path, valueOf(item), toReal);
 }
 
 int16_t readInteger(ItemChannels& channels, int channel) {
-  ItemReader reader = fileReader(channels, channel);
-  return toInteger16(toReal(readNumberItem(reader)));
+  NumericItem item = readNumericItem(channels, channel);
+  return convertItem(item, &channels.channel[channel].path, valueOf(item), toIntegerVariable);
 }
 
 int16_t readWholeInteger(ItemChannels& channels, int channel) {
@@ -403,7 +423,7 @@ NumericItem readNumericItem(ItemChannels& channels, int channel) {
 }
 
 int16_t wholeIntegerOf(const NumericItem& item, const std::string& path) {
-  return toInteger16(toReal(wholeNumberOf(item, path)));
+  return convertItem(item, &path, wholeNumberOf(item, path), toIntegerVariable);
 }
 
 long itemLine(const ItemChannels& channels, int channel) {
@@ -419,12 +439,14 @@ std::string readBuiltInText(BuiltInItems& builtIn) {
 
 double readBuiltInNumber(BuiltInItems& builtIn) {
   ItemReader reader = builtInReader(builtIn);
-  return toReal(readNumberItem(reader));
+  NumericItem item = readNumberCharacters(reader);
+  return convertItem(item, nullptr, valueOf(item), toReal);
 }
 
 int16_t readBuiltInInteger(BuiltInItems& builtIn) {
   ItemReader reader = builtInReader(builtIn);
-  return toInteger16(toReal(readNumberItem(reader)));
+  NumericItem item = readNumberCharacters(reader);
+  return convertItem(item, nullptr, valueOf(item), toIntegerVariable);
 }
 
 void restoreBuiltIn(BuiltInItems& builtIn, size_t position) {

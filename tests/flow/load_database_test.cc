@@ -231,6 +231,22 @@ TEST(LoadDatabase, APercentageThatIsNotWhollyANumberIsATypeMismatchNamingFileLin
   }
 }
 
+TEST(LoadDatabase, APercentageBeyondTheIntegerRangeIsAnOverflowNamingFileLineAndItem) {
+  FixtureDatabase clinical = makeFixtureDatabase(kClinical);
+  for (const char* item : {"32768", "-40000", "1E400"}) {
+    LoadedRun f;
+    writeFixtureDatabase(f.dir.path, clinical);
+    f.dir.write("ZYAIDAT.dat", percentFileWith(clinical, item));
+    ProgramEnd end = endOf(f.run->console, [&] { loadDatabase(*f.run, kClinical); });
+    EXPECT_EQ(reportedMessage(f.run->console), "Overflow") << item;
+    EXPECT_EQ(end.status, kExitFatal);
+    EXPECT_NE(end.reason.find("ZYAIDAT.dat, line 2: the item \"" + std::string(item) + "\" is a number beyond"),
+              std::string::npos)
+        << end.reason;
+    EXPECT_NE(end.reason.find("species 2, test 3"), std::string::npos) << end.reason;
+  }
+}
+
 TEST(LoadDatabase, BlanksAroundAPercentageAreNoMismatch) {
   FixtureDatabase clinical = makeFixtureDatabase(kClinical);
   clinical.percent[1][2] = 42;

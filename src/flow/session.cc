@@ -17,7 +17,7 @@
 // the run left open: the screen is shown as it ends while a printer or print
 // job is waited for, and a terminating signal during that wait ends the run
 // as one.
-static ProgramEnd runAndClose(RunState& run) {
+ProgramEnd runAndClose(RunState& run) {
   ProgramEnd end = endOf(run.console, [&] { runProgram(run); });
   closeAllInputs(run.channels);
   presentScreen(run.console);

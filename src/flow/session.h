@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/program_end.h"
+
 struct RunState;
 
 struct SessionOptions {
@@ -19,3 +21,7 @@ int runSession(RunState& run, const SessionOptions& options);
 // Runs the program on a console that is already set up, catching how it ends
 // and closing what it left open; returns the exit status (for tests).
 int runToEnd(RunState& run);
+// The same without telling anything on standard error: how the run ended,
+// its reason, and the printer's and the transcript's failures left in the
+// console for the caller to look at (a lost output does not change the end).
+ProgramEnd runAndClose(RunState& run);

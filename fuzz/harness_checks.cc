@@ -1,0 +1,69 @@
+#include "harness_checks.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <source_location>
+
+#include "console/console.h"
+#include "console/fatal.h"
+#include "support/fatal_message.h"
+
+void harnessFault(std::string_view what) {
+  std::fprintf(stderr, "harness fault: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+int openDescriptorCount() {
+  DIR* directory = ::opendir("/proc/self/fd");
+  if (directory == nullptr) harnessFault("/proc/self/fd cannot be read");
+  int count = 0;
+  while (const dirent* entry = ::readdir(directory)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  ::closedir(directory);
+  return count;
+}
+
+void expectDescriptors(int before, std::string_view after) {
+  int now = openDescriptorCount();
+  if (now != before) {
+    harnessFault(std::to_string(now - before) + " descriptors more open after " + std::string(after));
+  }
+}
+
+bool isKnownMessage(std::string_view message) {
+  std::string line = fatalReportLine(message, std::source_location::current());
+  return message != "Unprintable error" && line.starts_with(std::string(message) + " in line ");
+}
+
+void expectReportable(const DataError& error, const std::vector<std::string>& files) {
+  if (!isKnownMessage(error.message)) harnessFault("a data error with the unknown message \"" + error.message + "\"");
+  for (const std::string& file : files) {
+    if (error.detail.find(file) != std::string::npos) return;
+  }
+  harnessFault("the data error \"" + error.message + "\" names no data file: \"" + error.detail + "\"");
+}
+
+void expectProgramEnd(const Console& console, const ProgramEnd& end) {
+  if (end.signal != 0) harnessFault("the run ended by signal " + std::to_string(end.signal));
+  switch (end.status) {
+    case kExitNormal:
+    case kExitInputEnded:
+      return;
+    case kExitFatal: {
+      std::string message = reportedMessage(console);
+      if (!isKnownMessage(message)) harnessFault("the fatal report shows \"" + message + "\"");
+      return;
+    }
+    default:
+      harnessFault("the run ended with status " + std::to_string(end.status));
+  }
+}
+
+const TempDir& scratch() {
+  static TempDir directory;
+  return directory;
+}

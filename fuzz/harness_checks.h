@@ -1,0 +1,38 @@
+// What every fuzz harness checks around one input: the program ended as it
+// ends for bad input, with a report it knows, and left no descriptor open.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/program_end.h"
+#include "database/data_error.h"
+#include "support/temp_dir.h"
+
+struct Console;
+
+// Tells on standard error what went wrong and aborts, so that the fuzzer
+// keeps the input as a crash.
+[[noreturn]] void harnessFault(std::string_view what);
+
+// The descriptors the process has open (the entries of /proc/self/fd).
+int openDescriptorCount();
+// A fault when more or fewer descriptors are open than `before`.
+void expectDescriptors(int before, std::string_view after);
+
+// Whether the fatal report shows `message` itself, not "Unprintable error".
+bool isKnownMessage(std::string_view message);
+
+// A data error that the dialogue can report: a known message, and a detail
+// that names one of `files` (the reader's or loader's data files).
+void expectReportable(const DataError& error, const std::vector<std::string>& files);
+
+// An end of the dialogue that bad input may cause: the normal end or the
+// stop (0), the fatal report with a known message (1), the end of the keys
+// (3); never a signal, never "Unprintable error".
+void expectProgramEnd(const Console& console, const ProgramEnd& end);
+
+// A directory of this process's own for the files a harness writes, made on
+// first use and removed when the process exits.
+const TempDir& scratch();

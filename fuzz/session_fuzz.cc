@@ -1,0 +1,47 @@
+// A whole dialogue in-process, driven by fuzzed keys decoded as a key
+// script, on the bundled databases copied once into a scratch directory;
+// the printer echo goes to a file there. Any keys must end the run as the
+// dialogue ends (the normal end, the stop, the fatal report with a message
+// it knows, the end of the keys), with every data file and the printer file
+// closed again.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "flow/session.h"
+#include "harness_checks.h"
+#include "state/run_state.h"
+#include "support/program_run.h"
+#include "support/test_console.h"
+
+namespace {
+
+const std::string& dataDirectory() {
+  static const std::string directory = [] {
+    copySessionDatabases(scratch().path);
+    return scratch().path;
+  }();
+  return directory;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& databases = dataDirectory();
+  const std::string hardcopy = scratch().file("HARDCOPY.PRN");
+  int before = openDescriptorCount();
+
+  auto run = std::make_unique<RunState>();
+  useTestConsole(run->console, std::string_view(reinterpret_cast<const char*>(data), size));
+  run->console.printer.target = PrinterTarget{PrinterKind::file, hardcopy, ""};
+  run->dataDirectory = databases;
+  ProgramEnd end = runAndClose(*run);
+  expectProgramEnd(run->console, end);
+  ::unlink(hardcopy.c_str());
+  expectDescriptors(before, "a whole run");
+  return 0;
+}

@@ -57,7 +57,9 @@ FuzzedFiles splitInput(const uint8_t* data, size_t size) {
 // "+", "-" and "0" in turn, from a point the seed chooses.
 void fillResults(Results& results, int testCount, unsigned seed) {
   static const char* const kResults[] = {"+", "-", "0"};
-  for (int j = 1; j <= testCount; ++j) results[static_cast<size_t>(j)] = kResults[(static_cast<unsigned>(j) + seed) % 3];
+  for (int j = 1; j <= testCount; ++j) {
+    results[static_cast<size_t>(j)] = kResults[(static_cast<unsigned>(j) + seed) % 3];
+  }
 }
 
 void checkDialogue(const FuzzedFiles& files, const MatrixFiles& paths) {

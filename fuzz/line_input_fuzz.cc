@@ -5,7 +5,8 @@
 // Ctrl+Break stops it; Ctrl+P switches the
 // printer echo to a file. Every line stays within the editor's length, every
 // real is finite and within a 32-bit float's range, the cursor stays on the
-// screen, and the run ends as the dialogue ends; the printer file is closed.
+// screen, and the run ends with the end of the keys or the stop (typing
+// alone never brings the fatal report); the printer file is closed.
 #include <unistd.h>
 
 #include <cfloat>
@@ -20,6 +21,7 @@
 #include "console/input.h"
 #include "console/line_editor.h"
 #include "harness_checks.h"
+#include "support/fatal_message.h"
 #include "support/test_console.h"
 
 namespace {
@@ -70,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   expectCursorOnScreen(console.screen);
   expectProgramEnd(console, end);
+  if (end.status == kExitFatal) {
+    harnessFault("typing alone brought the fatal report \"" + reportedMessage(console) + "\"");
+  }
   if (console.printerEcho) stopEcho(console.printer);
   ::unlink(scratch().file("HARDCOPY.PRN").c_str());
   expectDescriptors(before, "typing items");

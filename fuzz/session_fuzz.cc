@@ -1,9 +1,10 @@
 // A whole dialogue in-process, driven by fuzzed keys decoded as a key
 // script, on the bundled databases copied once into a scratch directory;
 // the printer echo goes to a file there. Any keys must end the run as the
-// dialogue ends (the normal end, the stop, the fatal report with a message
-// it knows, the end of the keys), with every data file and the printer file
-// closed again.
+// dialogue ends for them: the normal end, the stop, or the end of the keys.
+// The databases are sound, so keys that bring the fatal report (a species
+// number read past the end of its file, say) show a fault. Every data file
+// and the printer file is closed again.
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "flow/session.h"
 #include "harness_checks.h"
 #include "state/run_state.h"
+#include "support/fatal_message.h"
 #include "support/program_run.h"
 #include "support/test_console.h"
 
@@ -41,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run->dataDirectory = databases;
   ProgramEnd end = runAndClose(*run);
   expectProgramEnd(run->console, end);
+  if (end.status == kExitFatal) {
+    harnessFault("keys alone brought the fatal report \"" + reportedMessage(run->console) + "\"");
+  }
   ::unlink(hardcopy.c_str());
   expectDescriptors(before, "a whole run");
   return 0;

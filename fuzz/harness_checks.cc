@@ -27,10 +27,11 @@ int openDescriptorCount() {
   return count;
 }
 
-void expectDescriptors(int before, std::string_view after) {
+void expectDescriptors(int before, std::string_view step) {
   int now = openDescriptorCount();
   if (now != before) {
-    harnessFault(std::to_string(now - before) + " descriptors more open after " + std::string(after));
+    harnessFault(std::to_string(before) + " descriptors open before " + std::string(step) + ", " +
+                 std::to_string(now) + " after it");
   }
 }
 

@@ -18,8 +18,8 @@ struct Console;
 
 // The descriptors the process has open (the entries of /proc/self/fd).
 int openDescriptorCount();
-// A fault when more or fewer descriptors are open than `before`.
-void expectDescriptors(int before, std::string_view after);
+// A fault when `step` left more or fewer descriptors open than `before`.
+void expectDescriptors(int before, std::string_view step);
 
 // Whether the fatal report shows `message` itself, not "Unprintable error".
 bool isKnownMessage(std::string_view message);

@@ -2,11 +2,11 @@
 // number, the results and a species number: the first byte chooses text
 // items, real items or whole lines (its value modulo 3), the rest are the
 // keys, decoded as a key script. Items are read until the keys end or
-// Ctrl+Break stops it; Ctrl+P switches the
-// printer echo to a file. Every line stays within the editor's length, every
-// real is finite and within a 32-bit float's range, the cursor stays on the
-// screen, and the run ends with the end of the keys or the stop (typing
-// alone never brings the fatal report); the printer file is closed.
+// Ctrl+Break stops it; Ctrl+P switches the printer echo to a file. Every
+// line stays within the editor's length, every real is finite and within a
+// 32-bit float's range, the cursor stays on the screen, and the run ends
+// with the end of the keys or the stop (typing alone never brings the fatal
+// report); the printer file is closed again and the hardcopy never fails.
 #include <unistd.h>
 
 #include <cfloat>
@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     harnessFault("typing alone brought the fatal report \"" + reportedMessage(console) + "\"");
   }
   if (console.printerEcho) stopEcho(console.printer);
+  if (!console.printer.failure.empty()) harnessFault("the hardcopy file failed: " + console.printer.failure);
   ::unlink(scratch().file("HARDCOPY.PRN").c_str());
   expectDescriptors(before, "typing items");
   return 0;

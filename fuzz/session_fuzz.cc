@@ -4,7 +4,7 @@
 // dialogue ends for them: the normal end, the stop, or the end of the keys.
 // The databases are sound, so keys that bring the fatal report (a species
 // number read past the end of its file, say) show a fault. Every data file
-// and the printer file is closed again.
+// and the printer file is closed again, and the hardcopy never fails.
 #include <unistd.h>
 
 #include <cstddef>
@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (end.status == kExitFatal) {
     harnessFault("keys alone brought the fatal report \"" + reportedMessage(run->console) + "\"");
   }
+  const std::string& failure = run->console.printer.failure;
+  if (!failure.empty()) harnessFault("the hardcopy file failed: " + failure);
   ::unlink(hardcopy.c_str());
   expectDescriptors(before, "a whole run");
   return 0;

@@ -2,10 +2,14 @@
 // against it, its diagnosis report and the list of its species, as the
 // dialogue does; and the same files read as a matrix of any size and scored
 // as the commands do. The first byte chooses the database (its lowest bit:
-// clinical or general) and the isolate's results (the others); the rest is
-// split at the first two bytes 30 into the species-name, test-name and
-// percentage files. Bad files must end the run with a report the program
-// knows, a data error naming one of the files; no descriptor stays open.
+// clinical or general), whether the dialogue takes the files as the
+// catalogue's database or as a matrix of its own named with --clinical or
+// --general (the next bit), and the isolate's results (the others); the
+// rest is split at the first two bytes 30 into the species-name, test-name
+// and percentage files. Bad files must end the run with a report the
+// program knows, a data error naming one of the files (an own matrix that
+// the dialogue refuses at its start is not loaded); no descriptor stays
+// open.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +36,7 @@ const std::string kPauseKeys(64, ' ');
 
 struct FuzzedFiles {
   int databaseType = 1;
+  bool ownMatrix = false;
   unsigned resultSeed = 0;
   std::string_view species, tests, percent;
 };
@@ -46,7 +51,8 @@ std::string_view takePiece(std::string_view& rest) {
 FuzzedFiles splitInput(const uint8_t* data, size_t size) {
   FuzzedFiles files;
   files.databaseType = (data[0] & 1) + 1;
-  files.resultSeed = data[0] >> 1;
+  files.ownMatrix = (data[0] & 2) != 0;
+  files.resultSeed = data[0] >> 2;
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   files.species = takePiece(rest);
   files.tests = takePiece(rest);
@@ -63,9 +69,11 @@ void fillResults(Results& results, int testCount, unsigned seed) {
 }
 
 void checkDialogue(const FuzzedFiles& files, const MatrixFiles& paths) {
+  if (files.ownMatrix && !ownMatrixFault(files.databaseType, scratch().path).empty()) return;
   auto run = std::make_unique<RunState>();
   useTestConsole(run->console, kPauseKeys);
   run->dataDirectory = scratch().path;
+  if (files.ownMatrix) run->matrixDirectory[static_cast<size_t>(files.databaseType)] = scratch().path;
   restoreBuiltIn(run->builtIn, kCatalogueLine);
   fillResults(run->results, kMaxTests, files.resultSeed);
   ProgramEnd end = endOf(run->console, [&] {

@@ -20,6 +20,8 @@ void fillScoringTable(const Database& database, ScoringTable& table) {
   table.testCount = database.testCount;
   std::size_t species = static_cast<std::size_t>(database.speciesCount);
   table.logarithms.resize(species * static_cast<std::size_t>(database.testCount) * 2);
+  // A matrix without tests has no column to start a species in.
+  if (table.logarithms.empty()) return;
   for (int i = 1; i <= database.speciesCount; ++i) {
     const int16_t* row = database.percentPositive[i];
     double* out = table.logarithms.data() + (i - 1);

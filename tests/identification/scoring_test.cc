@@ -18,7 +18,8 @@ constexpr float kMinusInfinity = -std::numeric_limits<float>::infinity();
 const char* const kHeading = "   **COMPUTER DIAGNOSIS**               **IDENTIFICATION SCORE**";
 
 // With every result "0" every species scores 1 / speciesCount: 1/100 is the
-// 32-bit float nearest 0.01 and so still a candidate, 1/101 is not.
+// 32-bit float nearest 0.01 and so still a candidate, 1/101 is not. A
+// matrix without tests (one read as the commands read any size) is the same.
 TEST(ScoringAllNotDone, EverySpeciesScoresItsShare) {
   struct Case {
     int speciesCount, testCount, candidateCount;
@@ -26,6 +27,7 @@ TEST(ScoringAllNotDone, EverySpeciesScoresItsShare) {
   };
   const Case cases[] = {
       {28, 28, 28, 0.0357142873f},
+      {3, 0, 3, 0.333333343f},
       {100, 52, 100, 0.01f},
       {101, 52, 0, 0},
       {434, 52, 0, 0},

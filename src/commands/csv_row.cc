@@ -3,7 +3,7 @@
 namespace {
 
 void appendField(std::string& out, const std::string& text) {
-  bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+  bool quote = text.find_first_of(",;\t\"\r\n") != std::string::npos ||
                (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quote) {
     out += text;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
-// A field goes in double quotes when it holds a comma, a quote, a line end
-// or blanks at either end.
+// A field goes in double quotes, a quote in it doubled, when the CSV reader
+// could otherwise read it otherwise: when it holds any of the delimiters the
+// reader may take (comma, semicolon, tab), a quote or a line end, or blanks
+// at either end, which an import trims.
 void appendCsvRow(std::string& out, const std::vector<std::string>& fields);

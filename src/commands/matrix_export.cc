@@ -4,44 +4,21 @@
 #include <iostream>
 #include <memory>
 
+#include "commands/csv_row.h"
 #include "database/cp437.h"
 #include "database/data_error.h"
 #include "database/matrix_writer.h"
 
-namespace {
-
-// In double quotes, a quote doubled, when the cell would otherwise be read
-// otherwise: any of the delimiters the reader may take, a quote, a line end,
-// or blanks that the import would take away.
-void appendCell(std::string& out, const std::string& utf8) {
-  bool quote = utf8.find_first_of(",;\t\"\r\n") != std::string::npos ||
-               (!utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' '));
-  if (!quote) {
-    out += utf8;
-    return;
-  }
-  out += '"';
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-}  // namespace
-
 std::string matrixCsv(const Matrix& matrix) {
   const Database& database = matrix.database;
-  std::string out = "species";
-  for (int j = 1; j <= database.testCount; ++j) {
-    out += ',';
-    appendCell(out, cp437TextToUtf8(database.testNames[j]));
-  }
-  out += "\r\n";
+  std::string out;
+  std::vector<std::string> row = {"species"};
+  for (int j = 1; j <= database.testCount; ++j) row.push_back(cp437TextToUtf8(database.testNames[j]));
+  appendCsvRow(out, row);
   for (int i = 1; i <= database.speciesCount; ++i) {
-    appendCell(out, cp437TextToUtf8(matrix.speciesNames[i]));
-    for (int j = 1; j <= database.testCount; ++j) out += ',' + std::to_string(database.percentPositive[i][j]);
-    out += "\r\n";
+    row.assign(1, cp437TextToUtf8(matrix.speciesNames[i]));
+    for (int j = 1; j <= database.testCount; ++j) row.push_back(std::to_string(database.percentPositive[i][j]));
+    appendCsvRow(out, row);
   }
   return out;
 }

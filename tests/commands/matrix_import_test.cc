@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/matrix.h"
+#include "support/findings.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -90,14 +91,7 @@ TEST(MatrixImport, RefusalsAndWarningsWithTheirRowAndColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> texts = findingTexts(tableOf(c.csv));
-    EXPECT_EQ(texts.size(), c.findings.size()) << ::testing::PrintToString(texts);
-    if (texts.size() != c.findings.size()) continue;
-    for (size_t k = 0; k < texts.size(); ++k) {
-      const std::string& expected = c.findings[k];
-      size_t bar = expected.find(" | ");
-      EXPECT_EQ(texts[k].rfind(expected.substr(0, bar), 0), 0u) << texts[k];
-      EXPECT_NE(texts[k].find(expected.substr(bar + 3)), std::string::npos) << texts[k];
-    }
+    expectFindings(texts, c.findings);
   }
 }
 

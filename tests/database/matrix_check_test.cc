@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/findings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -90,14 +91,7 @@ TEST(MatrixCheck, EachProblemWithItsFileLineAndItem) {
     dir.write("ZYAIDAT.dat", c.percent);
     MatrixCheck check = checkMatrixFiles(catalogueFiles(1, dir.path));
     std::vector<std::string> texts = findingTexts(check, dir.path);
-    EXPECT_EQ(texts.size(), c.findings.size()) << ::testing::PrintToString(texts);
-    if (texts.size() != c.findings.size()) continue;
-    for (size_t k = 0; k < texts.size(); ++k) {
-      const std::string& expected = c.findings[k];
-      size_t bar = expected.find(" | ");
-      EXPECT_EQ(texts[k].rfind(expected.substr(0, bar), 0), 0u) << texts[k];
-      EXPECT_NE(texts[k].find(expected.substr(bar + 3)), std::string::npos) << texts[k];
-    }
+    expectFindings(texts, c.findings);
   }
 }
 

@@ -40,15 +40,15 @@ bool writeTemporary(const FileText& file, std::string& temporary, std::string& f
     temporary = file.path + ".new-" + std::to_string(::getpid()) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
-      failure = systemError("cannot create", temporary);
+      failure = systemError("cannot write", file.path);
       return false;
     }
   }
   bool written = writeAll(fd, file.bytes) && ::fsync(fd) == 0;
-  if (!written) failure = systemError("cannot write", temporary);
+  if (!written) failure = systemError("cannot write", file.path);
   if (::close(fd) != 0 && written) {
     written = false;
-    failure = systemError("cannot write", temporary);
+    failure = systemError("cannot write", file.path);
   }
   if (!written) ::unlink(temporary.c_str());
   return written;

@@ -94,7 +94,7 @@ TEST(MatrixWriter, ADirectoryThatCannotBeWrittenGetsNoFile) {
   EXPECT_TRUE(holdsWithoutRootRights([&] {
     std::string failure;
     bool written = writeFilesTogether({{dir.file("a.dat"), "a"}}, true, failure);
-    return !written && failure.find("cannot create " + dir.file("a.dat.new-")) == 0 && entries(dir.path).empty();
+    return !written && failure.find("cannot write " + dir.file("a.dat")) == 0 && entries(dir.path).empty();
   }));
   ::chmod(dir.path.c_str(), 0755);
 }

@@ -49,43 +49,48 @@ void appendSettings(std::string& out, const EvaluationReport& report) {
   const SimulationSettings& settings = report.settings;
   long strains = static_cast<long>(settings.strainsPerSpecies) * database.speciesCount;
   appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +
-                      std::to_string(strains) + " in all), every test done, each result misread with chance " +
-                      shortest(settings.misreadRate) + ", seed " + std::to_string(settings.seed));
+                      std::to_string(strains) + " in all), every test done,");
+  appendLine(out, "  each result misread with chance " + shortest(settings.misreadRate) + ", seed " +
+                      std::to_string(settings.seed));
   Shares overall = overallShares(report);
   appendLine(out, "");
   appendLine(out, "Overall: " + percent(overall.correct) + " correct, " + percent(overall.wrong) + " wrong, " +
                       percent(overall.unidentified) + " unidentified");
-  appendLine(out, "  correct: its own species best with a verdict of acceptable or better; wrong: another");
-  appendLine(out, "  species best with such a verdict; unidentified: low discrimination, atypical profile");
-  appendLine(out, "  or no identification");
+  appendLine(out, "  correct: its own species best with a verdict of acceptable or better;");
+  appendLine(out, "  wrong: another species best with such a verdict;");
+  appendLine(out, "  unidentified: low discrimination, atypical profile or no identification");
 }
 
+// Each species in a block that fits 80 columns for names of up to 46
+// characters: its number, name and the shares of its strains; then its
+// typical profile's score and rank with its nearest species; then the
+// species its strains are most often wrongly taken for.
 void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
   size_t nameWidth = 7;
   for (int i = 1; i <= report.matrix->database.speciesCount; ++i) nameWidth = std::max(nameWidth, textColumns(nameOf(report, i)));
   appendLine(out, "");
-  appendLine(out, "Species, the worst identified first");
-  appendLine(out, "  Self: the score and rank its typical profile gives it; Nearest: the other species that");
-  appendLine(out, "  profile scores highest; Sep.: the tests that separate the two by more than 60 points;");
-  appendLine(out, "  Taken for: the species its strains are most often wrongly taken for, and how often");
+  appendLine(out, "Species, the worst identified first, with the shares of their simulated strains;");
+  appendLine(out, "  typical profile: the score and rank it gives its species; nearest: the other");
+  appendLine(out, "  species it scores highest, and the tests that separate the two by more than 60");
+  appendLine(out, "  points;");
+  appendLine(out, "  taken for: the species its strains are most often wrongly taken for");
   appendLine(out, "");
-  appendLine(out, "   No. " + paddedText("Species", nameWidth) + "  Correct   Wrong  Unident.    Self  Rank  " +
-                      paddedText("Nearest", nameWidth) + "  Sep.  Taken for");
+  appendLine(out, "   No. " + paddedText("Species", nameWidth) + " Correct  Wrong Unident.");
   for (int species : worstFirst(report)) {
     const SelfIdentification& self = report.selves[static_cast<size_t>(species - 1)];
     Shares shares = speciesShares(report, species);
-    std::string line = paddedText(std::to_string(species), 6, true) + " " + paddedText(nameOf(report, species), nameWidth) +
-                       paddedText(percent(shares.correct), 9, true) + paddedText(percent(shares.wrong), 8, true) +
-                       paddedText(percent(shares.unidentified), 10, true) + paddedText(fixed(self.score, 4), 8, true) +
-                       paddedText(std::to_string(self.rank), 6, true) + "  ";
-    if (self.nearest == 0) {
-      line += paddedText("none", nameWidth) + paddedText("", 6);
-    } else {
-      line += paddedText(nameOf(report, self.nearest), nameWidth) + paddedText(std::to_string(self.separatingTests), 6, true);
+    appendLine(out, paddedText(std::to_string(species), 6, true) + " " + paddedText(nameOf(report, species), nameWidth) +
+                        paddedText(percent(shares.correct), 8, true) + paddedText(percent(shares.wrong), 7, true) +
+                        paddedText(percent(shares.unidentified), 9, true));
+    appendLine(out, "         typical profile: " + fixed(self.score, 4) + ", rank " + std::to_string(self.rank));
+    if (self.nearest != 0) {
+      appendLine(out, "         nearest: " + nameOf(report, self.nearest) + ", " + std::to_string(self.separatingTests) +
+                          (self.separatingTests == 1 ? " test apart" : " tests apart"));
     }
     int confusion = topConfusion(outcomesOf(report, species));
-    line += "  " + (confusion == 0 ? std::string("none") : nameOf(report, confusion) + " " + percent(topConfusionShare(report, species)));
-    appendLine(out, line);
+    appendLine(out, "         taken for: " + (confusion == 0 ? std::string("none")
+                                                          : nameOf(report, confusion) + " (" +
+                                                                percent(topConfusionShare(report, species)) + ")"));
   }
 }
 
@@ -103,7 +108,8 @@ std::vector<std::string> pairEntries(const EvaluationReport& report, const std::
 
 void appendSelfIdentification(std::string& out, const EvaluationReport& report) {
   appendLine(out, "");
-  appendLine(out, "Self-identification of the typical profiles (every test done, \"+\" at 50 percent and over)");
+  appendLine(out, "Self-identification of the typical profiles");
+  appendLine(out, "  (every test done, \"+\" where the species is positive in 50 percent or more)");
   for (float limit : kSelfScoreLimits) {
     std::vector<std::string> entries;
     for (int i = 1; i <= report.matrix->database.speciesCount; ++i) {
@@ -126,8 +132,8 @@ void appendTests(std::string& out, const EvaluationReport& report) {
   size_t nameWidth = 4;
   for (int j = 1; j <= database.testCount; ++j) nameWidth = std::max(nameWidth, textColumns(database.testNames[j]));
   appendLine(out, "");
-  appendLine(out, "Tests: the pairs of species each separates by more than 60 points, and the information");
-  appendLine(out, "its result gives in bits with every species equally likely");
+  appendLine(out, "Tests: the pairs of species each separates by more than 60 points, and the");
+  appendLine(out, "  information its result gives in bits with every species equally likely");
   appendLine(out, "");
   appendLine(out, "  " + paddedText("Test", nameWidth) + "    Pairs   Bits");
   std::vector<std::string> useless;

@@ -130,8 +130,12 @@ TEST(MatrixEvaluate, TextReportForAPerson) {
   std::vector<std::string> lines = linesOf(text);
   auto table = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("   No. ", 0) == 0; });
   ASSERT_NE(table, lines.end());
-  ASSERT_GE(lines.end() - table, 4);
-  EXPECT_EQ(table[3].rfind("     3 Gamma, yeast", 0), 0u) << table[3];
+  std::vector<std::string> rows;  // a species' first line; its details are indented further
+  for (auto line = table + 1; line != lines.end() && !line->empty(); ++line) {
+    if (line->rfind("         ", 0) != 0) rows.push_back(*line);
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].rfind("     3 Gamma, yeast", 0), 0u) << rows[2];
 }
 
 TEST(MatrixEvaluate, CsvTablesForFurtherWork) {

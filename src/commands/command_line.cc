@@ -1,6 +1,9 @@
 #include "commands/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "commands/identify.h"
 #include "commands/evaluate.h"
@@ -34,6 +37,25 @@ void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
       ->option_text("TARGET");
 }
 
+// The command the line named, deepest first: the application itself when
+// it named none.
+const CLI::App* namedCommand(const CLI::App& app) {
+  const CLI::App* command = &app;
+  while (!command->get_subcommands().empty()) command = command->get_subcommands().front();
+  return command;
+}
+
+// "zytaxa: what is wrong", then which help to read. An argument the command
+// does not know is named first: a missing one is only a consequence of it.
+void tellCommandLineError(const CLI::App& app, const CLI::Error& error) {
+  const CLI::App* command = namedCommand(app);
+  std::string path;
+  for (const CLI::App* part = command; part != nullptr; part = part->get_parent()) path = part->get_name() + (path.empty() ? "" : " " + path);
+  std::vector<std::string> unknown = command->remaining();
+  std::string what = unknown.empty() ? std::string(error.what()) : "'" + unknown.front() + "' is not an option or argument of " + path;
+  std::cerr << "zytaxa: " << what << "\nRun '" << path << " --help' for more information.\n";
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char** argv) {
@@ -44,17 +66,17 @@ CommandLine parseCommandLine(int argc, char** argv) {
   app.set_version_flag("-V,--version", "zytaxa " ZYTAXA_VERSION, "show the version and exit");
   app.set_help_flag("-h,--help", "show this help and exit");
   app.require_subcommand(0, 1);
-  // "zytaxa: what is wrong", then where to read how it goes.
-  app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return "zytaxa: " + std::string(error.what()) + "\nRun 'zytaxa --help' for more information.\n";
-  });
   addDialogueOptions(app, line.dialogue);
   for (CommandSetUp setUp : kCommands) setUp(app, line.command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    int status = app.exit(error);
-    line.exitStatus = status == 0 ? 0 : kExitCommandLine;
+    if (error.get_exit_code() == 0) {
+      line.exitStatus = app.exit(error);  // --help, --version
+    } else {
+      tellCommandLineError(app, error);
+      line.exitStatus = kExitCommandLine;
+    }
   }
   return line;
 }

@@ -40,6 +40,11 @@ TEST(CommandLine, HelpVersionAndErrors) {
       {{"matrix", "check", "data", "--data-dir", "data"}, 2, "requires"},
       {{"matrix", "check", "data", "--as", "other"}, 2, "--as"},
       {{"matrix", "import", "table.csv"}, 2, "DIR is required"},
+      // An unknown option is named before the required ones it may have cost,
+      // and the help to read is the command's own.
+      {{"identify", "--bogus"}, 2, "zytaxa: '--bogus' is not an option or argument of zytaxa identify\n"
+                                   "Run 'zytaxa identify --help' for more information.\n"},
+      {{"matrix", "import", "--bogus"}, 2, "Run 'zytaxa matrix import --help'"},
       {{"--clinical", dir.file("missing")}, 2, "zytaxa: --clinical " + dir.file("missing") + ": there is no directory"},
       {{"--general", dir.path}, 2, "zytaxa: --general " + dir.path + ": there is no ZYBORG.dat in " + dir.path},
   };

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "database/data_error.h"
+#include "database/item_reader.h"
 
 namespace {
 
@@ -39,12 +40,6 @@ std::string firstMissing(const std::string& directory, const std::vector<std::st
     if (!holdsFile(directory, name, anyKind)) return name;
   }
   return "";
-}
-
-// The current directory as a person would want it named.
-std::string currentDirectoryPath() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
 }
 
 std::string placeText(const Lacking& looked) {

@@ -316,22 +316,24 @@ const char* kindOfFile(mode_t mode) {
   return "not a regular file";
 }
 
-std::string notOpenedDetail(int error, const std::string& fileName, const ItemChannels& channels) {
-  std::string where = lookedInDirectory(channels);
-  if (error == ENOENT) {
-    return fileName + " not found in " + where +
-           " (start zytaxa in the folder with the database files, or give --data-dir DIR)";
+// "NAME not found in DIRECTORY", the directory named whole.
+std::string notOpenedDetail(int error, const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string directory = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+  if (directory.empty() || directory[0] != '/') {
+    std::string current = currentDirectoryPath();
+    directory = directory.empty() ? current : current + "/" + directory;
   }
-  return "cannot open " + fileName + " in " + where + ": " + std::strerror(error);
+  if (error == ENOENT) return name + " not found in " + directory;
+  return "cannot open " + name + " in " + directory + ": " + std::strerror(error);
 }
 
 }  // namespace
 
-std::string lookedInDirectory(const ItemChannels& channels) {
-  if (!channels.directory.empty()) return channels.directory;
+std::string currentDirectoryPath() {
   char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) != nullptr) return buffer;
-  return "the current directory";
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
 }
 
 std::string inputPath(const ItemChannels& channels, const std::string& fileName) {
@@ -349,7 +351,7 @@ void openInput(ItemChannels& channels, const std::string& fileName, int channel)
   int fd = openForReading(path.c_str());
   if (fd < 0) {
     int error = errno;
-    failWith(openFailureMessage(error, path), notOpenedDetail(error, fileName, channels));
+    failWith(openFailureMessage(error, path), notOpenedDetail(error, path));
   }
   struct stat status;
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -58,10 +58,10 @@ void openInput(ItemChannels& channels, const std::string& fileName, int channel)
 void closeInput(ItemChannels& channels, int channel);
 void closeAllInputs(ItemChannels& channels);
 bool isOpen(const ItemChannels& channels, int channel);
-// The path a file name is opened at, and the directory that is looked in,
-// as a person would want it named.
+// The path a file name is opened at.
 std::string inputPath(const ItemChannels& channels, const std::string& fileName);
-std::string lookedInDirectory(const ItemChannels& channels);
+// The current directory, as a person would want it named.
+std::string currentDirectoryPath();
 
 // Items of a data file.
 // Whether another item follows before the end of the file.

@@ -184,6 +184,24 @@ TEST(ItemReader, OpeningErrors) {
   }
 }
 
+// The line for standard error names the file and the whole directory it
+// was looked for in, however the path was given.
+TEST(ItemReader, AMissingFileIsNamedWithItsWholeDirectory) {
+  ReaderFixture f;
+  ASSERT_EQ(::mkdir(f.dir.file("SUB").c_str(), 0755), 0);
+  for (const std::string& name : {"NONE.dat"s, "SUB/NONE.dat"s}) {
+    std::string detail;
+    try {
+      openInput(f.channels, name, 1);
+    } catch (const DataError& error) {
+      detail = error.detail;
+    }
+    size_t slash = name.rfind('/');
+    std::string directory = slash == std::string::npos ? f.dir.path : f.dir.file(name.substr(0, slash));
+    EXPECT_EQ(detail, "NONE.dat not found in " + directory) << name;
+  }
+}
+
 TEST(ItemReader, FileWithoutReadPermission) {
   ReaderFixture f;
   f.dir.write("A.dat", "X\r\n");

@@ -11,7 +11,6 @@
 #include "commands/identify_batch.h"
 #include "commands/source_matrix.h"
 #include "database/data_error.h"
-#include "database/data_location.h"
 #include "database/matrix.h"
 
 namespace {
@@ -30,10 +29,7 @@ bool exists(const std::string& path) {
 // looked for as the dialogue looks for it. Throws DataError.
 MatrixFiles matrixFiles(const IdentifyArguments& arguments) {
   if (arguments.matrixDir.empty()) {
-    MatrixFiles names = catalogueFiles(arguments.databaseType, "");
-    std::string directory = locateData(DataSearch{arguments.dataDir, "", runningExecutablePath()},
-                                       {names.speciesFile, names.testFile, names.percentFile});
-    return catalogueFiles(arguments.databaseType, directory);
+    return catalogueFiles(arguments.databaseType, catalogueDirectory(arguments.databaseType, arguments.dataDir));
   }
   int type = arguments.databaseType;
   if (!arguments.databaseNamed && !exists(catalogueFiles(kClinical, arguments.matrixDir).speciesFile) &&

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 
-#include "database/data_location.h"
 
 namespace {
 
@@ -56,8 +55,5 @@ std::function<void()> addMatrixSourceOptions(CLI::App& command, MatrixSource& so
 
 MatrixFiles matrixSourceFiles(const MatrixSource& source) {
   if (!source.directory.empty()) return catalogueFiles(source.databaseType, source.directory);
-  MatrixFiles names = catalogueFiles(source.databaseType, "");
-  std::string directory = locateData(DataSearch{source.dataDir, "", runningExecutablePath()},
-                                     {names.speciesFile, names.testFile, names.percentFile});
-  return catalogueFiles(source.databaseType, directory);
+  return catalogueFiles(source.databaseType, catalogueDirectory(source.databaseType, source.dataDir));
 }

@@ -2,6 +2,7 @@
 
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
+#include "database/data_location.h"
 #include "database/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
@@ -47,6 +48,12 @@ MatrixFiles catalogueFiles(int databaseType, const std::string& directory) {
   CatalogueEntry entry = catalogueEntry(builtIn, databaseType);
   return MatrixFiles{joined(directory, entry.speciesFile), joined(directory, entry.testFile),
                      joined(directory, entry.percentFile)};
+}
+
+std::string catalogueDirectory(int databaseType, const std::string& namedDirectory) {
+  MatrixFiles names = catalogueFiles(databaseType, "");
+  return locateData(DataSearch{namedDirectory, "", runningExecutablePath()},
+                    {names.speciesFile, names.testFile, names.percentFile});
 }
 
 int countItems(const std::string& path) { return static_cast<int>(readAllItems(path, kSpeciesChannel).size()); }

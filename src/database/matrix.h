@@ -24,6 +24,12 @@ struct Matrix {
 // directory (empty: the current directory).
 MatrixFiles catalogueFiles(int databaseType, const std::string& directory);
 
+// The directory catalogue entry databaseType is read from, looked up as the
+// dialogue and the commands look it up (see locateData): the named
+// directory, else the current one when it holds the whole entry, else the
+// data installed with the program. Throws DataError.
+std::string catalogueDirectory(int databaseType, const std::string& namedDirectory);
+
 // How many items a data file holds, empty items at its end not counted (a
 // blank last line is no name).
 int countItems(const std::string& path);

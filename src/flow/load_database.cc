@@ -5,7 +5,6 @@
 #include "console/fatal.h"
 #include "database/catalogue.h"
 #include "database/data_error.h"
-#include "database/data_location.h"
 #include "database/loader.h"
 #include "database/matrix.h"
 #include "state/run_state.h"
@@ -14,10 +13,7 @@ void loadDatabase(RunState& run, int databaseType) {
   CatalogueEntry entry = catalogueEntry(run.builtIn, databaseType);
   const std::string& ownMatrix = run.matrixDirectory[databaseType];
   if (ownMatrix.empty()) {
-    // The directory named on the command line, else the current one when it
-    // holds the whole entry, else the data installed with the program.
-    run.channels.directory = locateData(DataSearch{run.dataDirectory, "", runningExecutablePath()},
-                                        {entry.speciesFile, entry.testFile, entry.percentFile});
+    run.channels.directory = catalogueDirectory(databaseType, run.dataDirectory);
   } else {
     run.channels.directory = ownMatrix;
     entry.speciesCount = countItems(inputPath(run.channels, entry.speciesFile));

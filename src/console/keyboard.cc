@@ -26,14 +26,15 @@ bool typingUnseen(const Console& console) {
 // to show what they would answer.
 static void throwAwayUnseenKeys(Console& console) {
   if (!typingUnseen(console)) return;
-  for (size_t i = 0; i < console.keyboard.queue.size(); ++i) noteKeyThrownAway(console.terminal);
+  noteKeysThrownAway(console.terminal, console.keyboard.queue.size());
   console.keyboard.queue.clear();
+  if (console.terminal.noticeStale) drawScreen(console.terminal, console.screen);
 }
 
 static void takeEvent(Console& console, const KeyEvent& event) {
   if (event.kind == KeyEventKind::ctrlBreak) throw BreakKey{};
   if (typingUnseen(console)) {  // nobody could see what the key would answer
-    noteKeyThrownAway(console.terminal);
+    noteKeysThrownAway(console.terminal, 1);
     return;
   }
   if (event.key == extendedKey(scan::CtrlPrtSc)) switchPrinterEcho(console);
@@ -43,6 +44,9 @@ static void takeEvent(Console& console, const KeyEvent& event) {
 static void takeEvents(Console& console, std::vector<KeyEvent>& events) {
   for (const KeyEvent& event : events) takeEvent(console, event);
   events.clear();
+  // The notice tells of the keys thrown away once a batch is taken, not
+  // once for every key of a paste.
+  if (console.terminal.noticeStale) drawScreen(console.terminal, console.screen);
 }
 
 // Acts on the signals that arrived; a terminating one ends the run (and

@@ -138,6 +138,8 @@ static void placeTerminalCursor(Terminal& terminal, const Screen& screen) {
   }
 }
 
+static void showNotice(Terminal& terminal);
+
 void drawScreen(Terminal& terminal, const Screen& screen) {
   if (!terminal.active) return;
   if (!terminal.tooSmall) {
@@ -154,6 +156,8 @@ void drawScreen(Terminal& terminal, const Screen& screen) {
     followScrolls(terminal, screen);
     for (int r = 0; r < kScreenRows; ++r) drawRow(terminal, r, screen.cells[r]);
     placeTerminalCursor(terminal, screen);
+  } else if (terminal.noticeStale) {
+    showNotice(terminal);
   }
   if (terminal.bellPending) terminal.out += '\a';
   terminal.bellPending = false;
@@ -211,6 +215,7 @@ static void showNotice(Terminal& terminal) {
     terminal.out += kEraseBelow;
   }
   terminal.noticeRows = static_cast<int>(lines.size());
+  terminal.noticeStale = false;
   flushOut(terminal);
 }
 
@@ -234,10 +239,10 @@ void resizeTerminal(Terminal& terminal, const Screen& screen) {
   drawScreen(terminal, screen);
 }
 
-void noteKeyThrownAway(Terminal& terminal) {
-  if (!terminal.active || !terminal.tooSmall) return;
-  ++terminal.keysThrownAway;
-  showNotice(terminal);
+void noteKeysThrownAway(Terminal& terminal, size_t count) {
+  if (!terminal.active || !terminal.tooSmall || count == 0) return;
+  terminal.keysThrownAway += static_cast<int>(count);
+  terminal.noticeStale = true;
 }
 
 void resumeTerminal(Terminal& terminal, const Screen& screen) {

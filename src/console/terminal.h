@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "console/screen.h"
@@ -22,6 +23,7 @@ struct Terminal {
   bool tooSmall = false;   // smaller than 80 x 25: a notice instead of the model
   int keysThrownAway = 0;  // keys typed while the notice stands
   int noticeRows = 0;      // the rows the notice stands on
+  bool noticeStale = false;  // its count of keys is behind: drawn at the next draw
   bool needsFullDraw = true;  // what the terminal shows is not known
   std::array<ScreenRow, kScreenRows> shown{};  // what the terminal shows now
   unsigned long shownScrolls = 0;
@@ -46,6 +48,6 @@ void drawScreen(Terminal& terminal, const Screen& screen);
 void resumeTerminal(Terminal& terminal, const Screen& screen);
 // The terminal size changed: redraw, or say that it is too small.
 void resizeTerminal(Terminal& terminal, const Screen& screen);
-// A key typed while the terminal is too small was thrown away: the notice
-// says so.
-void noteKeyThrownAway(Terminal& terminal);
+// Keys typed while the terminal is too small were thrown away: the notice
+// says so from its next draw.
+void noteKeysThrownAway(Terminal& terminal, size_t count);

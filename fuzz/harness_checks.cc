@@ -35,13 +35,8 @@ void expectDescriptors(int before, std::string_view step) {
   }
 }
 
-bool isKnownMessage(std::string_view message) {
-  std::string line = fatalReportLine(message, std::source_location::current());
-  return message != "Unprintable error" && line.starts_with(std::string(message) + " in line ");
-}
-
 void expectReportable(const DataError& error, const std::vector<std::string>& files) {
-  if (!isKnownMessage(error.message)) harnessFault("a data error with the unknown message \"" + error.message + "\"");
+  if (!isKnownFatalMessage(error.message)) harnessFault("a data error with the unknown message \"" + error.message + "\"");
   for (const std::string& file : files) {
     if (error.detail.find(file) != std::string::npos) return;
   }
@@ -56,7 +51,7 @@ void expectProgramEnd(const Console& console, const ProgramEnd& end) {
       return;
     case kExitFatal: {
       std::string message = reportedMessage(console);
-      if (!isKnownMessage(message)) harnessFault("the fatal report shows \"" + message + "\"");
+      if (!isKnownFatalMessage(message)) harnessFault("the fatal report shows \"" + message + "\"");
       return;
     }
     default:

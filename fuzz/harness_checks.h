@@ -21,9 +21,6 @@ int openDescriptorCount();
 // A fault when `step` left more or fewer descriptors open than `before`.
 void expectDescriptors(int before, std::string_view step);
 
-// Whether the fatal report shows `message` itself, not "Unprintable error".
-bool isKnownMessage(std::string_view message);
-
 // A data error that the dialogue can report: a known message, and a detail
 // that names one of `files` (the reader's or loader's data files).
 void expectReportable(const DataError& error, const std::vector<std::string>& files);

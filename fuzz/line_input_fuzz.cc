@@ -20,6 +20,7 @@
 #include "console/fatal.h"
 #include "console/input.h"
 #include "console/line_editor.h"
+#include "console/printer_echo.h"
 #include "harness_checks.h"
 #include "support/fatal_message.h"
 #include "support/test_console.h"
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (end.status == kExitFatal) {
     harnessFault("typing alone brought the fatal report \"" + reportedMessage(console) + "\"");
   }
-  if (console.printerEcho) stopEcho(console.printer);
+  endPrinterEcho(console);
   if (!console.printer.failure.empty()) harnessFault("the hardcopy file failed: " + console.printer.failure);
   ::unlink(scratch().file("HARDCOPY.PRN").c_str());
   expectDescriptors(before, "typing items");

@@ -20,11 +20,11 @@ static constexpr std::array<std::string_view, 15> kMessages = {
     "Overflow",               "Subscript out of range",  "Out of memory",
     "Out of string space",    "Device I/O error",        "Type mismatch"};
 
-static std::string_view knownMessage(std::string_view message) {
+bool isKnownFatalMessage(std::string_view message) {
   for (std::string_view known : kMessages) {
-    if (known == message) return known;
+    if (known == message) return true;
   }
-  return "Unprintable error";
+  return false;
 }
 
 // A stable location for the failing step: a hash of its source file as the
@@ -41,7 +41,7 @@ std::string fatalReportLine(std::string_view message, const std::source_location
   char location[16];
   std::snprintf(location, sizeof location, "%04X:%04X", segmentOf(where.file_name()),
                 static_cast<unsigned>(where.line()) & 0xFFFF);
-  return std::string(knownMessage(message)) + " in line " + std::to_string(where.line()) +
+  return std::string(isKnownFatalMessage(message) ? message : "Unprintable error") + " in line " + std::to_string(where.line()) +
          " of module ZYTAXAI  at address " + location;
 }
 
@@ -60,7 +60,7 @@ static void waitForClosingKey(Console& console) {
   }
 }
 
-[[noreturn]] static void closeDown(Console& console, int status) {
+[[noreturn]] static void closeDown(Console& console, int status, std::string reason = {}) {
   writeLineBreak(console);
   printText(console, "Hit any key to return to system");
   presentScreen(console);
@@ -68,18 +68,24 @@ static void waitForClosingKey(Console& console) {
   discardTypedAhead(console);
   waitForClosingKey(console);
   writeLineBreak(console);
-  throw ProgramEnd{status, 0, {}};
+  throw ProgramEnd{status, 0, std::move(reason)};
 }
 
-void fail(Console& console, std::string_view message, const std::source_location& where) {
+// The report, then the key that ends it; `reason` is kept for standard error.
+[[noreturn]] static void report(Console& console, std::string_view message, const std::source_location& where,
+                                std::string reason) {
   closeOpenEdit(console);
   writeLineBreak(console);
   for (char c : fatalReportLine(message, where)) writeCharacter(console, static_cast<unsigned char>(c));
   writeLineBreak(console);
-  closeDown(console, kExitFatal);
+  closeDown(console, kExitFatal, std::move(reason));
 }
 
-void userBreak(Console& console) {
+void fail(Console& console, std::string_view message, const std::source_location& where) {
+  report(console, message, where, {});
+}
+
+[[noreturn]] static void userBreak(Console& console) {
   discardTypedAhead(console);
   closeOpenEdit(console);
   for (char c : std::string_view("*Break*")) writeCharacter(console, static_cast<unsigned char>(c));
@@ -92,18 +98,6 @@ void userBreak(Console& console) {
 
 void endProgram(Console&) { throw ProgramEnd{kExitNormal, 0, {}}; }
 
-void keyboardInputEnded(Console&) { throw ProgramEnd{kExitInputEnded, 0, "zytaxa: the keyboard input ended"}; }
-
-// The report for a data file, with the line that names the file kept for
-// standard error.
-[[noreturn]] static void failOnData(Console& console, const DataError& error) {
-  try {
-    fail(console, error.message, error.where);
-  } catch (ProgramEnd& end) {
-    if (!error.detail.empty()) end.reason = "zytaxa: " + error.detail;
-    throw;
-  }
-}
 
 ProgramEnd endOf(Console& console, const std::function<void()>& step) {
   try {
@@ -112,9 +106,10 @@ ProgramEnd endOf(Console& console, const std::function<void()>& step) {
     } catch (const BreakKey&) {
       userBreak(console);
     } catch (const KeyboardEnded&) {
-      keyboardInputEnded(console);
+      throw ProgramEnd{kExitInputEnded, 0, "zytaxa: the keyboard input ended"};
     } catch (const DataError& error) {
-      failOnData(console, error);
+      // The report, with the line that names the file kept for standard error.
+      report(console, error.message, error.where, error.detail.empty() ? "" : "zytaxa: " + error.detail);
     } catch (const std::bad_alloc&) {
       fail(console, "Out of memory");
     } catch (const std::exception&) {

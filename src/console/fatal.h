@@ -18,10 +18,10 @@ std::string fatalReportLine(std::string_view message, const std::source_location
 
 [[noreturn]] void fail(Console& console, std::string_view message,
                        const std::source_location& where = std::source_location::current());
-[[noreturn]] void userBreak(Console& console);
 [[noreturn]] void endProgram(Console& console);
-// The keyboard input ended while the program waited for a key.
-[[noreturn]] void keyboardInputEnded(Console& console);
+// Whether the report knows the message (any other shows as "Unprintable
+// error").
+bool isKnownFatalMessage(std::string_view message);
 
 // Runs a step of the dialogue and gives how the run ended (a ProgramEnd with
 // status 0 when the step returns): Ctrl+Break gives the stop, the end of the

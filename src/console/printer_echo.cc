@@ -10,8 +10,7 @@ void switchPrinterEcho(Console& console) {
     return;
   }
   echoTypedSoFar(console);
-  console.printerEcho = false;
-  stopEcho(console.printer, keyboardWatch(console, true));
+  endPrinterEcho(console);
 }
 
 void endPrinterEcho(Console& console) {

@@ -22,7 +22,6 @@ ProgramEnd runAndClose(RunState& run) {
   closeAllInputs(run.channels);
   presentScreen(run.console);
   endPrinterEcho(run.console);
-  presentScreen(run.console);
   int caught = signalFlags.terminate;
   if (caught != 0 && end.signal == 0) end = ProgramEnd{128 + caught, caught, {}};
   return end;

@@ -115,20 +115,10 @@ void drawStrain(const Database& database, int species, double misreadRate, Strai
 StrainOutcome strainOutcome(const Database& database, const Results& results, const Candidates& candidates,
                             int candidateCount, int species) {
   if (candidateCount == 0) return StrainOutcome::unidentified;
-  thread_local std::vector<float> scores;
-  scores.clear();
-  for (int k = 1; k <= candidateCount; ++k) scores.push_back(candidates[static_cast<size_t>(k)].score);
   int best = speciesOf(candidates[1]);
-  switch (verdictOf(scores, fitMeasures(database, results, best).distanceStandardError)) {
-    case Verdict::excellent:
-    case Verdict::veryGood:
-    case Verdict::good:
-    case Verdict::acceptable: return best == species ? StrainOutcome::correct : StrainOutcome::wrong;
-    case Verdict::lowDiscrimination:
-    case Verdict::atypicalProfile:
-    case Verdict::noIdentification: break;
-  }
-  return StrainOutcome::unidentified;
+  Verdict verdict = verdictOfBest(candidates[1].score, fitMeasures(database, results, best).distanceStandardError);
+  if (!identifies(verdict)) return StrainOutcome::unidentified;
+  return best == species ? StrainOutcome::correct : StrainOutcome::wrong;
 }
 
 // The threads take blocks in turn from a shared counter; each block's counts

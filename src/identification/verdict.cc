@@ -2,8 +2,16 @@
 
 Verdict verdictOf(const std::vector<float>& scores, std::optional<double> bestStandardError) {
   if (scores.empty()) return Verdict::noIdentification;
+  return verdictOfBest(scores.front(), bestStandardError);
+}
+
+bool identifies(Verdict verdict) {
+  return verdict == Verdict::excellent || verdict == Verdict::veryGood || verdict == Verdict::good ||
+         verdict == Verdict::acceptable;
+}
+
+Verdict verdictOfBest(float best, std::optional<double> bestStandardError) {
   if (bestStandardError && *bestStandardError > kAtypicalStandardError) return Verdict::atypicalProfile;
-  float best = scores.front();
   if (best >= kExcellentScore) return Verdict::excellent;
   if (best >= kVeryGoodScore) return Verdict::veryGood;
   if (best >= kGoodScore) return Verdict::good;

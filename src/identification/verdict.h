@@ -32,6 +32,10 @@ constexpr float kDiscriminatedShare = 0.99f;
 // The verdict for the candidates' scores, best first, and the standard error
 // of the best candidate's distance (none where it is not defined).
 Verdict verdictOf(const std::vector<float>& scores, std::optional<double> bestStandardError);
+// The same for a best candidate's score alone (there is at least one).
+Verdict verdictOfBest(float bestScore, std::optional<double> bestStandardError);
+// Whether the verdict identifies: acceptable or better.
+bool identifies(Verdict verdict);
 
 // How it is written: "no identification", "atypical profile", "excellent", ...
 const char* verdictName(Verdict verdict);

@@ -19,9 +19,6 @@ struct Lacking {
   std::string missingFile;  // the first of the files the directory lacks
 };
 
-std::string inDirectory(const std::string& directory, const std::string& fileName) {
-  return directory.empty() ? fileName : directory + "/" + fileName;
-}
 
 // Whether the directory holds the file. In a directory the user named,
 // anything under the name counts, so that the reader can say what is wrong
@@ -29,7 +26,7 @@ std::string inDirectory(const std::string& directory, const std::string& fileNam
 // is passed over.
 bool holdsFile(const std::string& directory, const std::string& fileName, bool anyKind) {
   struct stat status {};
-  if (::stat(inDirectory(directory, fileName).c_str(), &status) != 0) return false;
+  if (::stat(pathIn(directory, fileName).c_str(), &status) != 0) return false;
   return anyKind || !S_ISDIR(status.st_mode);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cstring>
@@ -15,8 +16,6 @@
 
 namespace {
 
-// Older text files end with this byte; nothing after it is read.
-constexpr unsigned char kEndOfFileMark = 26;
 
 // ---- Opening -------------------------------------------------------------
 
@@ -79,7 +78,9 @@ int openForReading(const char* path) {
 // A UTF-8 byte-order mark, which editors put at the start of a file saved as
 // UTF-8; no file of the program's own layout begins with these bytes.
 bool startsWithByteOrderMark(const InputChannel& in) {
-  return in.bufferLen >= 3 && in.buffer[0] == 0xEF && in.buffer[1] == 0xBB && in.buffer[2] == 0xBF;
+  return in.bufferLen >= kByteOrderMark.size() &&
+         std::equal(kByteOrderMark.begin(), kByteOrderMark.end(), in.buffer.begin(),
+                    [](char mark, unsigned char byte) { return static_cast<unsigned char>(mark) == byte; });
 }
 
 bool refill(InputChannel& in) {
@@ -93,7 +94,7 @@ bool refill(InputChannel& in) {
   }
   in.bufferPos = 0;
   in.bufferLen = static_cast<size_t>(count);
-  if (in.atStart && startsWithByteOrderMark(in)) in.bufferPos = 3;
+  if (in.atStart && startsWithByteOrderMark(in)) in.bufferPos = kByteOrderMark.size();
   in.atStart = false;
   return true;
 }
@@ -110,7 +111,7 @@ int nextFileCharacter(InputChannel& in) {
   }
   unsigned char c = in.buffer[in.bufferPos++];
   if (c == '\n') ++in.line;
-  if (c == kEndOfFileMark) {
+  if (c == static_cast<unsigned char>(kEndOfFileMark)) {
     in.atEnd = true;
     return kSourceEnd;
   }
@@ -336,9 +337,13 @@ std::string currentDirectoryPath() {
   return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
 }
 
+std::string pathIn(const std::string& directory, const std::string& fileName) {
+  if (directory.empty() || (!fileName.empty() && fileName[0] == '/')) return fileName;
+  return directory + "/" + fileName;
+}
+
 std::string inputPath(const ItemChannels& channels, const std::string& fileName) {
-  if (channels.directory.empty() || (!fileName.empty() && fileName[0] == '/')) return fileName;
-  return channels.directory + "/" + fileName;
+  return pathIn(channels.directory, fileName);
 }
 
 void openInput(ItemChannels& channels, const std::string& fileName, int channel) {
@@ -353,7 +358,7 @@ void openInput(ItemChannels& channels, const std::string& fileName, int channel)
     int error = errno;
     failWith(openFailureMessage(error, path), notOpenedDetail(error, path));
   }
-  struct stat status;
+  struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     const char* kind = kindOfFile(status.st_mode);
     ::close(fd);

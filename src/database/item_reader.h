@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "database/data_error.h"
 
@@ -12,6 +13,11 @@
 constexpr int kSourceEnd = -1;      // no more characters
 constexpr int kSourceLineEnd = -2;  // the end of a built-in line
 constexpr int kNoPutBack = -3;      // nothing put back
+
+// Older text files end with this byte; the reader reads nothing after it.
+constexpr char kEndOfFileMark = 26;
+// A UTF-8 byte-order mark, which the reader skips at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The longest text the program holds.
 constexpr size_t kMaxTextLength = 32767;
@@ -58,6 +64,9 @@ void openInput(ItemChannels& channels, const std::string& fileName, int channel)
 void closeInput(ItemChannels& channels, int channel);
 void closeAllInputs(ItemChannels& channels);
 bool isOpen(const ItemChannels& channels, int channel);
+// A file name in a directory (empty: the current one); an absolute name
+// stays as it is.
+std::string pathIn(const std::string& directory, const std::string& fileName);
 // The path a file name is opened at.
 std::string inputPath(const ItemChannels& channels, const std::string& fileName);
 // The current directory, as a person would want it named.

@@ -8,6 +8,8 @@ void readTestNames(ItemChannels& channels, Database& database) {
   for (int j = 1; j <= database.testCount; ++j) readTextInto(channels, kTestChannel, database.testNames[j]);
 }
 
+}  // namespace
+
 // An error in the percentage file names the species and the test as well.
 void readPercentages(ItemChannels& channels, Database& database) {
   int i = 1, j = 1;
@@ -22,8 +24,6 @@ void readPercentages(ItemChannels& channels, Database& database) {
     throw;
   }
 }
-
-}  // namespace
 
 void openDatabaseFiles(ItemChannels& channels, const CatalogueEntry& entry) {
   openInput(channels, entry.speciesFile, kSpeciesChannel);

@@ -19,6 +19,9 @@ void openDatabaseFiles(ItemChannels& channels, const CatalogueEntry& entry);
 // Sizes the database to the entry and reads its test names and its
 // percentages (each item wholly a number) from the opened files.
 void readDatabaseTables(ItemChannels& channels, const CatalogueEntry& entry, Database& database);
+// The percentages alone, for the database's counts, from the file open on
+// the percentage channel; an error names the species and the test as well.
+void readPercentages(ItemChannels& channels, Database& database);
 
 // The species-name file read from its start, one name after another into
 // `holder`, the one name kept (the lookup and both species lists).

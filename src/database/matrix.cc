@@ -36,9 +36,6 @@ std::vector<PlacedItem> readAllItems(const std::string& path, int channel) {
   return readAllItems(open.channels, channel);
 }
 
-std::string joined(const std::string& directory, const std::string& file) {
-  return directory.empty() ? file : directory + "/" + file;
-}
 
 }  // namespace
 
@@ -46,8 +43,8 @@ MatrixFiles catalogueFiles(int databaseType, const std::string& directory) {
   BuiltInItems builtIn;
   restoreBuiltIn(builtIn, kCatalogueLine);
   CatalogueEntry entry = catalogueEntry(builtIn, databaseType);
-  return MatrixFiles{joined(directory, entry.speciesFile), joined(directory, entry.testFile),
-                     joined(directory, entry.percentFile)};
+  return MatrixFiles{pathIn(directory, entry.speciesFile), pathIn(directory, entry.testFile),
+                     pathIn(directory, entry.percentFile)};
 }
 
 std::string catalogueDirectory(int databaseType, const std::string& namedDirectory) {
@@ -76,27 +73,22 @@ Matrix readMatrix(const MatrixFiles& files) {
   matrix.speciesNames.emplace_back();
   for (PlacedItem& name : names) matrix.speciesNames.push_back(std::move(name.text));
 
-  CatalogueEntry entry{files.speciesFile, files.testFile, files.percentFile, static_cast<int>(names.size()),
-                       static_cast<int>(tests.size())};
   OpenChannels open;
   ItemChannels& channels = open.channels;
   openInput(channels, files.percentFile, kPercentChannel);
   Database& database = matrix.database;
   database.speciesFile = files.speciesFile;
-  sizeDatabase(database, entry.speciesCount, entry.testCount);
-  for (int j = 1; j <= entry.testCount; ++j) database.testNames[static_cast<size_t>(j)] = std::move(tests[static_cast<size_t>(j) - 1].text);
+  sizeDatabase(database, static_cast<int>(names.size()), static_cast<int>(tests.size()));
+  for (int j = 1; j <= database.testCount; ++j) database.testNames[static_cast<size_t>(j)] = std::move(tests[static_cast<size_t>(j) - 1].text);
+  std::string needed = std::to_string(database.speciesCount) + " species x " + std::to_string(database.testCount) + " tests";
   try {
-    for (int i = 1; i <= entry.speciesCount; ++i)
-      for (int j = 1; j <= entry.testCount; ++j) database.percentPositive[i][j] = readWholeInteger(channels, kPercentChannel);
+    readPercentages(channels, database);
   } catch (DataError& error) {
-    error.detail += " (" + files.percentFile + " needs " + std::to_string(entry.speciesCount) + " x " +
-                    std::to_string(entry.testCount) + " values, one per species and test)";
+    error.detail += " (" + files.percentFile + " needs one value for each of " + needed + ")";
     throw;
   }
   if (moreItems(channels, kPercentChannel)) {
-    throw DataError{"Type mismatch", files.percentFile + " holds more values than " +
-                                         std::to_string(entry.speciesCount) + " species x " +
-                                         std::to_string(entry.testCount) + " tests"};
+    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed};
   }
   return matrix;
 }

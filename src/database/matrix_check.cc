@@ -9,12 +9,12 @@
 #include <map>
 
 #include "database/data_error.h"
+#include "database/item_reader.h"
 #include "database/matrix_rules.h"
 #include "database/number_text.h"
 
 namespace {
 
-constexpr char kEndOfFileMark = 26;
 
 struct Checker {
   MatrixCheck& check;
@@ -34,7 +34,7 @@ std::string readBytes(const std::string& path) {
 // line feed.
 void checkBytes(Checker& checker, const std::string& path) {
   const std::string bytes = readBytes(path);
-  const std::string mark = "\xEF\xBB\xBF";
+  const std::string mark(kByteOrderMark);
   long line = 1, nulCount = 0, nulLine = 0, bareLineFeeds = 0, bareLine = 0;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     char c = bytes[at];

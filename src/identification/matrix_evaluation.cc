@@ -47,13 +47,12 @@ std::vector<SelfIdentification> selfIdentifications(const Database& database, co
 }
 
 std::vector<SpeciesPair> identicalTypicalProfiles(const Database& database) {
+  std::vector<Results> profiles(static_cast<size_t>(database.speciesCount) + 1);
+  for (int species = 1; species <= database.speciesCount; ++species) profiles[species] = typicalProfile(database, species);
   std::vector<SpeciesPair> pairs;
   for (int a = 1; a <= database.speciesCount; ++a) {
     for (int b = a + 1; b <= database.speciesCount; ++b) {
-      bool same = true;
-      for (int j = 1; j <= database.testCount && same; ++j)
-        same = (database.percentPositive[a][j] >= 50) == (database.percentPositive[b][j] >= 50);
-      if (same) pairs.push_back({a, b});
+      if (profiles[a] == profiles[b]) pairs.push_back({a, b});
     }
   }
   return pairs;

@@ -46,15 +46,13 @@ IdentificationBasis identificationBasis(const Database& database) {
 Identification identify(const IdentificationBasis& basis, const Results& results, const std::string& strain,
                         const IdentificationSettings& settings, IdentificationScratch& scratch) {
   const Database& database = *basis.database;
-  if (static_cast<int>(scratch.candidates.size()) != database.speciesCount + 1)
-    scratch.candidates = makeCandidates(database.speciesCount);
   int count = scoreIsolate(basis.scoring, results, scratch.candidates, scratch.likelihoods);
 
   Identification identification;
   identification.strain = strain;
   identification.testsDone = testsDone(database, results);
   identification.candidates =
-      candidateReports(database, results, scratch.candidates, count, std::max(settings.minScore, 0.01f));
+      candidateReports(database, results, scratch.candidates, count, settings.minScore);
 
   const std::vector<CandidateReport>& candidates = identification.candidates;
   std::vector<float> scores;

@@ -16,6 +16,9 @@ struct CandidateRow {
 // Rows 1 to the species count; row 0 unused.
 using Candidates = std::vector<CandidateRow>;
 
+// Whether a result was entered: "+" or "-" (anything else is not done).
+inline bool isDone(const std::string& result) { return result == "+" || result == "-"; }
+
 // Results for tests 1 to testCount, every one "0" (not done).
 inline Results makeResults(int testCount) { return Results(static_cast<size_t>(testCount) + 1, "0"); }
 // Rows for species 1 to speciesCount.

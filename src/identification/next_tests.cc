@@ -10,8 +10,6 @@ double binaryEntropy(double p) {
   return -p * std::log2(p) - (1 - p) * std::log2(1 - p);
 }
 
-bool isDone(const std::string& result) { return result == "+" || result == "-"; }
-
 }  // namespace
 
 InformationTables informationTables(const Database& database) {

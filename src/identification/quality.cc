@@ -13,8 +13,6 @@ const std::array<double, 101> kLogShare = [] {
   return table;
 }();
 
-bool isDone(const std::string& result) { return result == "+" || result == "-"; }
-
 // The percentage of the species' strains that give the result.
 int strainsGiving(const std::string& result, int percentPositive) {
   return result == "+" ? percentPositive : 100 - percentPositive;

@@ -48,7 +48,7 @@ void addColumn(float* __restrict scores, const double* __restrict logarithms, st
 // many to an instruction.
 bool percentagesInRange(const Database& database, const Results& results) {
   std::vector<int16_t> done(static_cast<size_t>(database.testCount) + 1);
-  for (int j = 1; j <= database.testCount; ++j) done[static_cast<size_t>(j)] = enteredResult(results[static_cast<size_t>(j)]) != 0;
+  for (int j = 1; j <= database.testCount; ++j) done[static_cast<size_t>(j)] = isDone(results[static_cast<size_t>(j)]);
   int16_t outside = 0;
   for (int i = 1; i <= database.speciesCount; ++i) {
     const auto& row = database.percentPositive[i];

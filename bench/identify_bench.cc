@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "database/matrix.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 constexpr int kBatchIsolates = 100000;
-constexpr int kGeneralTests = 52;
 
 const std::string kDataDir = std::string(ZYTAXA_SOURCE_DIR) + "/data";
 
@@ -57,18 +57,15 @@ struct Lcg {
 // empty (not done).
 std::string writeBatch(const TempDir& dir) {
   const std::string path = dir.file("batch.csv");
-  std::ifstream names(kDataDir + "/ZYBTES.dat");
+  const Database database = readMatrix(catalogueFiles(2, kDataDir)).database;
   std::ofstream out(path, std::ios::binary);
   out << "strain";
-  for (std::string name; std::getline(names, name);) {
-    if (!name.empty() && name.back() == '\r') name.pop_back();
-    if (!name.empty()) out << ',' << name;
-  }
+  for (int j = 1; j <= database.testCount; ++j) out << ',' << database.testNames[j];
   out << "\r\n";
   Lcg random{20260101};
   for (int k = 1; k <= kBatchIsolates; ++k) {
     out << "B-" << k;
-    for (int j = 0; j < kGeneralTests; ++j) {
+    for (int j = 1; j <= database.testCount; ++j) {
       uint32_t draw = random.below(3);
       out << ',' << (draw == 0 ? "" : random.below(2) == 0 ? "+" : "-");
     }

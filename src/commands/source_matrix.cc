@@ -1,6 +1,7 @@
 #include "commands/source_matrix.h"
 
 #include "database/data_error.h"
+#include "database/matrix_rules.h"
 
 bool readSourceMatrix(const MatrixSource& source, SourceMatrix& read, std::ostream& errors) {
   try {
@@ -20,7 +21,7 @@ bool percentagesUsable(const Matrix& matrix, const MatrixFiles& files, std::ostr
   for (int i = 1; i <= database.speciesCount; ++i) {
     for (int j = 1; j <= database.testCount; ++j) {
       int p = database.percentPositive[i][j];
-      if (p >= 0 && p <= 100) continue;
+      if (percentStanding(p) != PercentStanding::outside) continue;
       errors << "zytaxa: " << files.percentFile << ": species " << i << " (" << matrix.speciesNames[i]
              << "), test " << j << " (" << database.testNames[j] << "): " << p << " is not a percentage from 0 to 100\n";
       return false;

@@ -172,9 +172,7 @@ void addIdentifyCommand(CLI::App& app, std::function<int()>& command) {
       ->option_text("N");
   identify->callback([&command, identify, arguments, database, format] {
     // `zytaxa --data-dir DIR identify ...` reads the databases from DIR too.
-    CLI::Option* dialogueDataDir = identify->get_parent()->get_option_no_throw("--data-dir");
-    if (arguments->dataDir.empty() && dialogueDataDir != nullptr && dialogueDataDir->count() > 0)
-      arguments->dataDir = dialogueDataDir->as<std::string>();
+    if (arguments->dataDir.empty()) arguments->dataDir = inheritedDataDir(*identify);
     arguments->databaseNamed = identify->count("--db") > 0;
     arguments->databaseType = *database == "general" ? kGeneral : kClinical;
     arguments->format = *format == "json" ? ReportFormat::json : *format == "csv" ? ReportFormat::csv : ReportFormat::text;

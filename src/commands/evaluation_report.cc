@@ -1,12 +1,12 @@
 #include "commands/evaluation_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "commands/csv_row.h"
+#include "commands/shortest_number.h"
 #include "commands/text_columns.h"
 
 namespace {
@@ -27,16 +27,8 @@ std::string fixed(double value, int decimals) {
 
 std::string percent(double share) { return fixed(100 * share, 1) + "%"; }
 
-// The shortest text that reads back as the same float or double.
-template <typename Number>
-std::string shortest(Number value) {
-  char text[64];
-  auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
-
 // A float in JSON as its shortest text, not as the longer double it widens to.
-Json jsonFloat(float value) { return Json(std::strtod(shortest(value).c_str(), nullptr)); }
+Json jsonFloat(float value) { return Json(std::strtod(shortestText(value).c_str(), nullptr)); }
 
 Json speciesOrNull(int species) { return species == 0 ? Json(nullptr) : Json(species); }
 
@@ -50,7 +42,7 @@ void appendSettings(std::string& out, const EvaluationReport& report) {
   long strains = static_cast<long>(settings.strainsPerSpecies) * database.speciesCount;
   appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +
                       std::to_string(strains) + " in all), every test done,");
-  appendLine(out, "  each result misread with chance " + shortest(settings.misreadRate) + ", seed " +
+  appendLine(out, "  each result misread with chance " + shortestText(settings.misreadRate) + ", seed " +
                       std::to_string(settings.seed));
   Shares overall = overallShares(report);
   appendLine(out, "");
@@ -119,7 +111,7 @@ void appendSelfIdentification(std::string& out, const EvaluationReport& report) 
       if (self.rank > 1) entry += ", beaten by " + nameOf(report, self.nearest);
       entries.push_back(entry);
     }
-    appendList(out, std::to_string(entries.size()) + " species below " + shortest(limit), entries);
+    appendList(out, std::to_string(entries.size()) + " species below " + shortestText(limit), entries);
   }
   appendList(out, "Species with the same typical profile", pairEntries(report, report.identicalProfiles));
   appendLine(out, "");
@@ -262,21 +254,21 @@ std::string evaluationCsv(const EvaluationReport& report) {
   for (int i = 1; i <= database.speciesCount; ++i) {
     const SelfIdentification& self = report.selves[static_cast<size_t>(i - 1)];
     Shares shares = speciesShares(report, i);
-    appendCsvRow(out, {std::to_string(i), nameOf(report, i), shortest(self.score), std::to_string(self.rank),
-                       speciesText(self.nearest), std::to_string(self.separatingTests), shortest(shares.correct),
-                       shortest(shares.wrong), shortest(shares.unidentified),
+    appendCsvRow(out, {std::to_string(i), nameOf(report, i), shortestText(self.score), std::to_string(self.rank),
+                       speciesText(self.nearest), std::to_string(self.separatingTests), shortestText(shares.correct),
+                       shortestText(shares.wrong), shortestText(shares.unidentified),
                        speciesText(topConfusion(outcomesOf(report, i)))});
   }
   out += "\r\n";
   appendCsvRow(out, {"test", "pairs_separated", "bits", "useless"});
   for (int j = 1; j <= database.testCount; ++j) {
     long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
-    appendCsvRow(out, {database.testNames[j], std::to_string(pairs), shortest(report.bits[static_cast<size_t>(j - 1)]),
+    appendCsvRow(out, {database.testNames[j], std::to_string(pairs), shortestText(report.bits[static_cast<size_t>(j - 1)]),
                        pairs == 0 ? "true" : "false"});
   }
   out += "\r\n";
   Shares overall = overallShares(report);
   appendCsvRow(out, {"correct", "wrong", "unidentified"});
-  appendCsvRow(out, {shortest(overall.correct), shortest(overall.wrong), shortest(overall.unidentified)});
+  appendCsvRow(out, {shortestText(overall.correct), shortestText(overall.wrong), shortestText(overall.unidentified)});
   return out;
 }

@@ -25,7 +25,6 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-std::string percent(double share) { return fixed(100 * share, 1) + "%"; }
 
 // A float in JSON as its shortest text, not as the longer double it widens to.
 Json jsonFloat(float value) { return Json(std::strtod(shortestText(value).c_str(), nullptr)); }
@@ -46,8 +45,8 @@ void appendSettings(std::string& out, const EvaluationReport& report) {
                       std::to_string(settings.seed));
   Shares overall = overallShares(report);
   appendLine(out, "");
-  appendLine(out, "Overall: " + percent(overall.correct) + " correct, " + percent(overall.wrong) + " wrong, " +
-                      percent(overall.unidentified) + " unidentified");
+  appendLine(out, "Overall: " + percentText(overall.correct) + " correct, " + percentText(overall.wrong) + " wrong, " +
+                      percentText(overall.unidentified) + " unidentified");
   appendLine(out, "  correct: its own species best with a verdict of acceptable or better;");
   appendLine(out, "  wrong: another species best with such a verdict;");
   appendLine(out, "  unidentified: low discrimination, atypical profile or no identification");
@@ -72,8 +71,8 @@ void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
     const SelfIdentification& self = report.selves[static_cast<size_t>(species - 1)];
     Shares shares = speciesShares(report, species);
     appendLine(out, paddedText(std::to_string(species), 6, true) + " " + paddedText(nameOf(report, species), nameWidth) +
-                        paddedText(percent(shares.correct), 8, true) + paddedText(percent(shares.wrong), 7, true) +
-                        paddedText(percent(shares.unidentified), 9, true));
+                        paddedText(percentText(shares.correct), 8, true) + paddedText(percentText(shares.wrong), 7, true) +
+                        paddedText(percentText(shares.unidentified), 9, true));
     appendLine(out, "         typical profile: " + fixed(self.score, 4) + ", rank " + std::to_string(self.rank));
     if (self.nearest != 0) {
       appendLine(out, "         nearest: " + nameOf(report, self.nearest) + ", " + std::to_string(self.separatingTests) +
@@ -82,7 +81,7 @@ void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
     int confusion = topConfusion(outcomesOf(report, species));
     appendLine(out, "         taken for: " + (confusion == 0 ? std::string("none")
                                                           : nameOf(report, confusion) + " (" +
-                                                                percent(topConfusionShare(report, species)) + ")"));
+                                                                percentText(topConfusionShare(report, species)) + ")"));
   }
 }
 
@@ -147,6 +146,8 @@ Json pairsJson(const std::vector<SpeciesPair>& pairs) {
 }
 
 }  // namespace
+
+std::string percentText(double share) { return fixed(100 * share, 1) + "%"; }
 
 EvaluationReport evaluateWithoutStrains(const Matrix& matrix, const ScoringTable& table, const std::string& label) {
   EvaluationReport report;

@@ -120,12 +120,9 @@ double drawTests(std::string& out, const EvaluationReport& report, double top, d
 std::string confusionSvg(const EvaluationReport& report) {
   const int speciesCount = report.matrix->database.speciesCount;
   std::vector<std::string> confusions(static_cast<size_t>(speciesCount) + 1);  // 1-based, as the species
-  size_t longestName = 0, longestConfusions = 40;
-  for (int i = 1; i <= speciesCount; ++i) {
-    confusions[static_cast<size_t>(i)] = confusionText(report, i);
-    longestName = std::max(longestName, textColumns(report.matrix->speciesNames[i]));
-    longestConfusions = std::max(longestConfusions, textColumns(confusions[static_cast<size_t>(i)]));
-  }
+  for (int i = 1; i <= speciesCount; ++i) confusions[static_cast<size_t>(i)] = confusionText(report, i);
+  const size_t longestName = widestText(report.matrix->speciesNames, speciesCount);
+  const size_t longestConfusions = widestText(confusions, speciesCount, 40);
   double barLeft = kMargin + std::max(220.0, static_cast<double>(longestName) * kCharWidth) + 8;
   double confusionLeft = barLeft + kBarWidth + 12;
   double width = std::max(confusionLeft + static_cast<double>(longestConfusions) * kCharWidth + kMargin, 760.0);

@@ -57,8 +57,7 @@ void appendSettings(std::string& out, const EvaluationReport& report) {
 // typical profile's score and rank with its nearest species; then the
 // species its strains are most often wrongly taken for.
 void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
-  size_t nameWidth = 7;
-  for (int i = 1; i <= report.matrix->database.speciesCount; ++i) nameWidth = std::max(nameWidth, textColumns(nameOf(report, i)));
+  const size_t nameWidth = widestText(report.matrix->speciesNames, report.matrix->database.speciesCount, 7);
   appendLine(out, "");
   appendLine(out, "Species, the worst identified first, with the shares of their simulated strains;");
   appendLine(out, "  typical profile: the score and rank it gives its species; nearest: the other");
@@ -120,8 +119,7 @@ void appendSelfIdentification(std::string& out, const EvaluationReport& report) 
 
 void appendTests(std::string& out, const EvaluationReport& report) {
   const Database& database = report.matrix->database;
-  size_t nameWidth = 4;
-  for (int j = 1; j <= database.testCount; ++j) nameWidth = std::max(nameWidth, textColumns(database.testNames[j]));
+  const size_t nameWidth = widestText(database.testNames, database.testCount, 4);
   appendLine(out, "");
   appendLine(out, "Tests: the pairs of species each separates by more than 60 points, and the");
   appendLine(out, "  information its result gives in bits with every species equally likely");

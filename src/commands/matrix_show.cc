@@ -48,7 +48,7 @@ Columns columnsOf(const Matrix& matrix) {
   const Database& database = matrix.database;
   Columns columns;
   columns.numberWidth = std::max<size_t>(3, std::to_string(database.speciesCount).size());
-  for (int i = 1; i <= database.speciesCount; ++i) columns.nameWidth = std::max(columns.nameWidth, textColumns(matrix.speciesNames[i]));
+  columns.nameWidth = widestText(matrix.speciesNames, database.speciesCount, columns.nameWidth);
   for (int j = 1; j <= database.testCount; ++j)
     columns.testWidth.push_back(std::max(kCellWidth, textColumns(database.testNames[j])));
   return columns;

@@ -7,6 +7,7 @@
 
 #include "commands/csv_row.h"
 #include "commands/shortest_number.h"
+#include "commands/source_matrix.h"
 #include "commands/text_columns.h"
 
 namespace {
@@ -35,8 +36,7 @@ void appendLine(std::string& out, const std::string& line) { out += line + "\n";
 
 void appendSettings(std::string& out, const EvaluationReport& report) {
   const Database& database = report.matrix->database;
-  appendLine(out, "Matrix " + report.label + ": " + std::to_string(database.speciesCount) + " species, " +
-                      std::to_string(database.testCount) + (database.testCount == 1 ? " test" : " tests"));
+  appendLine(out, matrixHeading(report.label, database));
   const SimulationSettings& settings = report.settings;
   long strains = static_cast<long>(settings.strainsPerSpecies) * database.speciesCount;
   appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +

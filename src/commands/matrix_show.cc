@@ -110,8 +110,7 @@ char percentSymbol(int percent) {
 
 std::string matrixPages(const Matrix& matrix, const std::string& label, const ShowLayout& layout) {
   const Database& database = matrix.database;
-  std::string out = "Matrix " + label + ": " + std::to_string(database.speciesCount) + " species, " +
-                    std::to_string(database.testCount) + (database.testCount == 1 ? " test" : " tests") + ". Each value is the percentage of strains\n" +
+  std::string out = matrixHeading(label, database) + ". Each value is the percentage of strains\n" +
                     "positive and its symbol: \"+\" 85 and over, \"-\" 15 and under, \"v\" between.\n";
   Columns columns = columnsOf(matrix);
   for (const auto& [first, last] : pagesOf(columns, layout.width)) {

@@ -16,6 +16,11 @@ bool readSourceMatrix(const MatrixSource& source, SourceMatrix& read, std::ostre
   return true;
 }
 
+std::string matrixHeading(const std::string& label, const Database& database) {
+  return "Matrix " + label + ": " + std::to_string(database.speciesCount) + " species, " +
+         std::to_string(database.testCount) + (database.testCount == 1 ? " test" : " tests");
+}
+
 bool percentagesUsable(const Matrix& matrix, const MatrixFiles& files, std::ostream& errors) {
   const Database& database = matrix.database;
   for (int i = 1; i <= database.speciesCount; ++i) {

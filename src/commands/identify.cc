@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <thread>
 
 #include "commands/identify_batch.h"
 #include "commands/source_matrix.h"
+#include "commands/thread_count.h"
 #include "database/matrix.h"
 
 namespace {
@@ -93,7 +93,7 @@ int identifyTable(const IdentifyArguments& arguments, const ReportSource& source
   setup.basis = &basis;
   setup.settings = IdentificationSettings{arguments.minScore, arguments.nextTests};
   setup.format = arguments.format;
-  setup.threads = arguments.threads > 0 ? arguments.threads : std::max(1u, std::thread::hardware_concurrency());
+  setup.threads = threadCount(arguments.threads);
 
   std::string head;
   appendHeader(head, arguments.format);
@@ -161,7 +161,6 @@ void addIdentifyCommand(CLI::App& app, std::function<int()>& command) {
     arguments->databaseType = *database == "general" ? kGeneral : kClinical;
     arguments->format = *format == "json" ? ReportFormat::json : *format == "csv" ? ReportFormat::csv : ReportFormat::text;
     arguments->haveResults = !arguments->results.empty() || identify->get_option_group("isolate")->count("--results") > 0;
-    arguments->haveTests = identify->get_option_group("isolate")->count("--tests") > 0;
     arguments->haveInput = identify->get_option_group("isolate")->count("--input") > 0;
     command = [arguments] {
       std::ios::sync_with_stdio(false);

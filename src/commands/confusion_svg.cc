@@ -23,12 +23,6 @@ constexpr const char* kStyle =
     "text{font-family:sans-serif;font-size:11px;fill:#222}.title{font-size:16px;font-weight:bold}"
     ".heading{font-weight:bold}.wrong{fill:#b01c1c}";
 
-std::string percent(double share) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f%%", 100 * share);
-  return text;
-}
-
 // The species a species' strains were wrongly taken for, most often first.
 std::vector<std::pair<int, long>> confusionsOf(const EvaluationReport& report, int species) {
   const auto& takenFor = report.simulation.species[static_cast<size_t>(species - 1)].takenFor;
@@ -44,7 +38,7 @@ std::string confusionText(const EvaluationReport& report, int species) {
   double strains = report.settings.strainsPerSpecies;
   for (size_t k = 0; k < confusions.size() && k < kConfusionsShown; ++k) {
     if (!text.empty()) text += ", ";
-    text += report.matrix->speciesNames[confusions[k].first] + " " + percent(static_cast<double>(confusions[k].second) / strains);
+    text += report.matrix->speciesNames[confusions[k].first] + " " + percentText(static_cast<double>(confusions[k].second) / strains);
   }
   if (confusions.size() > kConfusionsShown) text += ", and " + std::to_string(confusions.size() - kConfusionsShown) + " more";
   return text;
@@ -60,8 +54,8 @@ void drawHeader(std::string& out, const EvaluationReport& report, double barLeft
           "class=\"title\"");
   Shares overall = overallShares(report);
   svgText(out, kMargin, 52,
-          "Overall: " + percent(overall.correct) + " correct, " + percent(overall.wrong) + " wrong, " +
-              percent(overall.unidentified) + " unidentified");
+          "Overall: " + percentText(overall.correct) + " correct, " + percentText(overall.wrong) + " wrong, " +
+              percentText(overall.unidentified) + " unidentified");
   const std::pair<const char*, const char*> legend[] = {
       {kCorrectColour, "correct: its own species best, verdict acceptable or better"},
       {kWrongColour, "wrong: taken for another species with such a verdict"},
@@ -77,8 +71,8 @@ void drawHeader(std::string& out, const EvaluationReport& report, double barLeft
   svgText(out, confusionLeft, kTableTop - 8, "Wrongly taken for (share of its strains)", "class=\"heading\"");
 }
 
-void drawRow(std::string& out, const EvaluationReport& report, int species, double y, double barLeft,
-             double confusionLeft) {
+void drawRow(std::string& out, const EvaluationReport& report, int species, const std::string& confusions, double y,
+             double barLeft, double confusionLeft) {
   const std::string& name = report.matrix->speciesNames[species];
   Shares shares = speciesShares(report, species);
   svgText(out, barLeft - 8, y + 12, name, "text-anchor=\"end\"");
@@ -89,10 +83,9 @@ void drawRow(std::string& out, const EvaluationReport& report, int species, doub
   for (size_t k = 0; k < 3; ++k) {
     double share = parts[k].first;
     if (share <= 0) continue;
-    svgRect(out, x, y + 2, share * kBarWidth, kRowHeight - 4, parts[k].second, name + ": " + percent(share) + " " + kinds[k]);
+    svgRect(out, x, y + 2, share * kBarWidth, kRowHeight - 4, parts[k].second, name + ": " + percentText(share) + " " + kinds[k]);
     x += share * kBarWidth;
   }
-  std::string confusions = confusionText(report, species);
   if (!confusions.empty()) svgText(out, confusionLeft, y + 12, confusions, "class=\"wrong\"");
 }
 
@@ -125,11 +118,11 @@ double drawTests(std::string& out, const EvaluationReport& report, double top, d
 // the species its strains were taken for, every other row shaded; then the
 // tests.
 std::string confusionSvg(const EvaluationReport& report) {
-  size_t longestName = 0, longestConfusions = 40;
-  for (int i = 1; i <= report.matrix->database.speciesCount; ++i) {
-    longestName = std::max(longestName, textColumns(report.matrix->speciesNames[i]));
-    longestConfusions = std::max(longestConfusions, textColumns(confusionText(report, i)));
-  }
+  const int speciesCount = report.matrix->database.speciesCount;
+  std::vector<std::string> confusions(static_cast<size_t>(speciesCount) + 1);  // 1-based, as the species
+  for (int i = 1; i <= speciesCount; ++i) confusions[static_cast<size_t>(i)] = confusionText(report, i);
+  const size_t longestName = widestText(report.matrix->speciesNames, speciesCount);
+  const size_t longestConfusions = widestText(confusions, speciesCount, 40);
   double barLeft = kMargin + std::max(220.0, static_cast<double>(longestName) * kCharWidth) + 8;
   double confusionLeft = barLeft + kBarWidth + 12;
   double width = std::max(confusionLeft + static_cast<double>(longestConfusions) * kCharWidth + kMargin, 760.0);
@@ -143,7 +136,7 @@ std::string confusionSvg(const EvaluationReport& report) {
   for (size_t row = 0; row < order.size(); ++row) {
     double y = kTableTop + static_cast<double>(row) * kRowHeight;
     if (row % 2 == 1) svgRect(out, kMargin, y, width - 2 * kMargin, kRowHeight, "#f3f3f3");
-    drawRow(out, report, order[row], y, barLeft, confusionLeft);
+    drawRow(out, report, order[row], confusions[static_cast<size_t>(order[row])], y, barLeft, confusionLeft);
   }
   drawTests(out, report, testsTop, barLeft);
   svgEnd(out);

@@ -1,25 +1,13 @@
 #include "commands/csv_report.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "commands/csv_row.h"
+#include "commands/shortest_number.h"
 
 namespace {
 
-std::string numberText(double value) {
-  char text[32];
-  auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
-
-std::string optionalText(const std::optional<double>& value) { return value ? numberText(*value) : ""; }
-
-std::string floatText(float value) {
-  char text[32];
-  auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
+std::string optionalText(const std::optional<double>& value) { return value ? shortestText(*value) : ""; }
 
 std::string againstText(const Database& database, const CandidateReport& candidate) {
   std::string text;
@@ -52,8 +40,8 @@ void appendCsvRecord(std::string& out, const ReportSource& source, const Isolate
   }
   for (const CandidateReport& candidate : identification.candidates) {
     appendCsvRow(out, {identification.strain, row, std::to_string(candidate.rank), std::to_string(candidate.species),
-                    matrix.speciesNames[candidate.species], floatText(candidate.score),
-                    numberText(candidate.fit.modalLikelihoodFraction), optionalText(candidate.fit.distance),
+                    matrix.speciesNames[candidate.species], shortestText(candidate.score),
+                    shortestText(candidate.fit.modalLikelihoodFraction), optionalText(candidate.fit.distance),
                     optionalText(candidate.fit.distanceStandardError), againstText(matrix.database, candidate),
                     candidate.rank == 1 ? verdict : "", ""});
   }

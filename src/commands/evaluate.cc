@@ -15,13 +15,12 @@
 #include "commands/source_matrix.h"
 #include "commands/output_file.h"
 #include "commands/progress_bar.h"
+#include "commands/thread_count.h"
 #include "identification/scoring_table.h"
 
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
-
-int threadCount(int asked) { return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 // The strains are identified on their own threads while this one redraws
 // the progress bar and passes on an interruption.

@@ -1,12 +1,13 @@
 #include "commands/evaluation_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "commands/csv_row.h"
+#include "commands/shortest_number.h"
+#include "commands/source_matrix.h"
 #include "commands/text_columns.h"
 
 namespace {
@@ -25,18 +26,9 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-std::string percent(double share) { return fixed(100 * share, 1) + "%"; }
-
-// The shortest text that reads back as the same float or double.
-template <typename Number>
-std::string shortest(Number value) {
-  char text[64];
-  auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
-}
 
 // A float in JSON as its shortest text, not as the longer double it widens to.
-Json jsonFloat(float value) { return Json(std::strtod(shortest(value).c_str(), nullptr)); }
+Json jsonFloat(float value) { return Json(std::strtod(shortestText(value).c_str(), nullptr)); }
 
 Json speciesOrNull(int species) { return species == 0 ? Json(nullptr) : Json(species); }
 
@@ -44,18 +36,17 @@ void appendLine(std::string& out, const std::string& line) { out += line + "\n";
 
 void appendSettings(std::string& out, const EvaluationReport& report) {
   const Database& database = report.matrix->database;
-  appendLine(out, "Matrix " + report.label + ": " + std::to_string(database.speciesCount) + " species, " +
-                      std::to_string(database.testCount) + (database.testCount == 1 ? " test" : " tests"));
+  appendLine(out, matrixHeading(report.label, database));
   const SimulationSettings& settings = report.settings;
   long strains = static_cast<long>(settings.strainsPerSpecies) * database.speciesCount;
   appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +
                       std::to_string(strains) + " in all), every test done,");
-  appendLine(out, "  each result misread with chance " + shortest(settings.misreadRate) + ", seed " +
+  appendLine(out, "  each result misread with chance " + shortestText(settings.misreadRate) + ", seed " +
                       std::to_string(settings.seed));
   Shares overall = overallShares(report);
   appendLine(out, "");
-  appendLine(out, "Overall: " + percent(overall.correct) + " correct, " + percent(overall.wrong) + " wrong, " +
-                      percent(overall.unidentified) + " unidentified");
+  appendLine(out, "Overall: " + percentText(overall.correct) + " correct, " + percentText(overall.wrong) + " wrong, " +
+                      percentText(overall.unidentified) + " unidentified");
   appendLine(out, "  correct: its own species best with a verdict of acceptable or better;");
   appendLine(out, "  wrong: another species best with such a verdict;");
   appendLine(out, "  unidentified: low discrimination, atypical profile or no identification");
@@ -66,8 +57,7 @@ void appendSettings(std::string& out, const EvaluationReport& report) {
 // typical profile's score and rank with its nearest species; then the
 // species its strains are most often wrongly taken for.
 void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
-  size_t nameWidth = 7;
-  for (int i = 1; i <= report.matrix->database.speciesCount; ++i) nameWidth = std::max(nameWidth, textColumns(nameOf(report, i)));
+  const size_t nameWidth = widestText(report.matrix->speciesNames, report.matrix->database.speciesCount, 7);
   appendLine(out, "");
   appendLine(out, "Species, the worst identified first, with the shares of their simulated strains;");
   appendLine(out, "  typical profile: the score and rank it gives its species; nearest: the other");
@@ -80,8 +70,8 @@ void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
     const SelfIdentification& self = report.selves[static_cast<size_t>(species - 1)];
     Shares shares = speciesShares(report, species);
     appendLine(out, paddedText(std::to_string(species), 6, true) + " " + paddedText(nameOf(report, species), nameWidth) +
-                        paddedText(percent(shares.correct), 8, true) + paddedText(percent(shares.wrong), 7, true) +
-                        paddedText(percent(shares.unidentified), 9, true));
+                        paddedText(percentText(shares.correct), 8, true) + paddedText(percentText(shares.wrong), 7, true) +
+                        paddedText(percentText(shares.unidentified), 9, true));
     appendLine(out, "         typical profile: " + fixed(self.score, 4) + ", rank " + std::to_string(self.rank));
     if (self.nearest != 0) {
       appendLine(out, "         nearest: " + nameOf(report, self.nearest) + ", " + std::to_string(self.separatingTests) +
@@ -90,7 +80,7 @@ void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
     int confusion = topConfusion(outcomesOf(report, species));
     appendLine(out, "         taken for: " + (confusion == 0 ? std::string("none")
                                                           : nameOf(report, confusion) + " (" +
-                                                                percent(topConfusionShare(report, species)) + ")"));
+                                                                percentText(topConfusionShare(report, species)) + ")"));
   }
 }
 
@@ -119,7 +109,7 @@ void appendSelfIdentification(std::string& out, const EvaluationReport& report) 
       if (self.rank > 1) entry += ", beaten by " + nameOf(report, self.nearest);
       entries.push_back(entry);
     }
-    appendList(out, std::to_string(entries.size()) + " species below " + shortest(limit), entries);
+    appendList(out, std::to_string(entries.size()) + " species below " + shortestText(limit), entries);
   }
   appendList(out, "Species with the same typical profile", pairEntries(report, report.identicalProfiles));
   appendLine(out, "");
@@ -129,8 +119,7 @@ void appendSelfIdentification(std::string& out, const EvaluationReport& report) 
 
 void appendTests(std::string& out, const EvaluationReport& report) {
   const Database& database = report.matrix->database;
-  size_t nameWidth = 4;
-  for (int j = 1; j <= database.testCount; ++j) nameWidth = std::max(nameWidth, textColumns(database.testNames[j]));
+  const size_t nameWidth = widestText(database.testNames, database.testCount, 4);
   appendLine(out, "");
   appendLine(out, "Tests: the pairs of species each separates by more than 60 points, and the");
   appendLine(out, "  information its result gives in bits with every species equally likely");
@@ -155,6 +144,8 @@ Json pairsJson(const std::vector<SpeciesPair>& pairs) {
 }
 
 }  // namespace
+
+std::string percentText(double share) { return fixed(100 * share, 1) + "%"; }
 
 EvaluationReport evaluateWithoutStrains(const Matrix& matrix, const ScoringTable& table, const std::string& label) {
   EvaluationReport report;
@@ -262,21 +253,21 @@ std::string evaluationCsv(const EvaluationReport& report) {
   for (int i = 1; i <= database.speciesCount; ++i) {
     const SelfIdentification& self = report.selves[static_cast<size_t>(i - 1)];
     Shares shares = speciesShares(report, i);
-    appendCsvRow(out, {std::to_string(i), nameOf(report, i), shortest(self.score), std::to_string(self.rank),
-                       speciesText(self.nearest), std::to_string(self.separatingTests), shortest(shares.correct),
-                       shortest(shares.wrong), shortest(shares.unidentified),
+    appendCsvRow(out, {std::to_string(i), nameOf(report, i), shortestText(self.score), std::to_string(self.rank),
+                       speciesText(self.nearest), std::to_string(self.separatingTests), shortestText(shares.correct),
+                       shortestText(shares.wrong), shortestText(shares.unidentified),
                        speciesText(topConfusion(outcomesOf(report, i)))});
   }
   out += "\r\n";
   appendCsvRow(out, {"test", "pairs_separated", "bits", "useless"});
   for (int j = 1; j <= database.testCount; ++j) {
     long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
-    appendCsvRow(out, {database.testNames[j], std::to_string(pairs), shortest(report.bits[static_cast<size_t>(j - 1)]),
+    appendCsvRow(out, {database.testNames[j], std::to_string(pairs), shortestText(report.bits[static_cast<size_t>(j - 1)]),
                        pairs == 0 ? "true" : "false"});
   }
   out += "\r\n";
   Shares overall = overallShares(report);
   appendCsvRow(out, {"correct", "wrong", "unidentified"});
-  appendCsvRow(out, {shortest(overall.correct), shortest(overall.wrong), shortest(overall.unidentified)});
+  appendCsvRow(out, {shortestText(overall.correct), shortestText(overall.wrong), shortestText(overall.unidentified)});
   return out;
 }

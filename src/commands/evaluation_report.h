@@ -33,6 +33,9 @@ Shares overallShares(const EvaluationReport& report);
 // wrong, then lowest own score; equals in species order.
 std::vector<int> worstFirst(const EvaluationReport& report);
 
+// A share as a percentage with one decimal: "12.5%".
+std::string percentText(double share);
+
 // The share its strains are taken for the species it is most often taken for.
 double topConfusionShare(const EvaluationReport& report, int species);
 

@@ -42,9 +42,8 @@ void drawLegend(std::string& out, double x, double y) {
 
 std::string heatMapSvg(const Matrix& matrix, const std::string& label) {
   const Database& database = matrix.database;
-  size_t longestName = 7, longestTest = 4;
-  for (int i = 1; i <= database.speciesCount; ++i) longestName = std::max(longestName, textColumns(matrix.speciesNames[i]));
-  for (int j = 1; j <= database.testCount; ++j) longestTest = std::max(longestTest, textColumns(database.testNames[j]));
+  const size_t longestName = widestText(matrix.speciesNames, database.speciesCount, 7);
+  const size_t longestTest = widestText(database.testNames, database.testCount, 4);
   const double left = kMargin + static_cast<double>(longestName) * kCharWidth + 8;
   const double top = kTitleHeight + static_cast<double>(longestTest) * kCharWidth + 10;
   const double width = std::max(left + database.testCount * kCellWidth + kMargin, kMargin + kLegendWidth + 240);

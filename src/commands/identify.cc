@@ -6,40 +6,32 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <thread>
 
 #include "commands/identify_batch.h"
 #include "commands/source_matrix.h"
-#include "database/data_error.h"
+#include "commands/thread_count.h"
 #include "database/matrix.h"
 
 namespace {
 
 constexpr int kClinical = 1;
 constexpr int kGeneral = 2;
-const char* const kDatabaseNames[] = {"", "clinical", "general"};
 
 bool exists(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0;
 }
 
-// The matrix's files: --matrix DIR with one set takes that set; with both,
-// or the catalogue's database, --db chooses. The catalogue's database is
-// looked for as the dialogue looks for it. Throws DataError.
-MatrixFiles matrixFiles(const IdentifyArguments& arguments) {
-  if (arguments.matrixDir.empty()) {
-    return catalogueFiles(arguments.databaseType, catalogueDirectory(arguments.databaseType, arguments.dataDir));
-  }
-  int type = arguments.databaseType;
-  if (!arguments.databaseNamed && !exists(catalogueFiles(kClinical, arguments.matrixDir).speciesFile) &&
-      exists(catalogueFiles(kGeneral, arguments.matrixDir).speciesFile))
-    type = kGeneral;
-  return catalogueFiles(type, arguments.matrixDir);
-}
-
-std::string databaseLabel(const IdentifyArguments& arguments) {
-  return arguments.matrixDir.empty() ? kDatabaseNames[arguments.databaseType] : arguments.matrixDir;
+// The matrix the command names. --matrix DIR with only the general set of
+// files in it takes that set unless --db is given; otherwise --db chooses.
+// The catalogue's database is looked for as the dialogue looks for it.
+MatrixSource matrixSource(const IdentifyArguments& arguments) {
+  MatrixSource source{arguments.matrixDir, arguments.databaseType, arguments.dataDir};
+  if (!source.directory.empty() && !arguments.databaseNamed &&
+      !exists(catalogueFiles(kClinical, source.directory).speciesFile) &&
+      exists(catalogueFiles(kGeneral, source.directory).speciesFile))
+    source.databaseType = kGeneral;
+  return source;
 }
 
 int finish(std::ostream& out, std::ostream& errors, int status) {
@@ -101,7 +93,7 @@ int identifyTable(const IdentifyArguments& arguments, const ReportSource& source
   setup.basis = &basis;
   setup.settings = IdentificationSettings{arguments.minScore, arguments.nextTests};
   setup.format = arguments.format;
-  setup.threads = arguments.threads > 0 ? arguments.threads : std::max(1u, std::thread::hardware_concurrency());
+  setup.threads = threadCount(arguments.threads);
 
   std::string head;
   appendHeader(head, arguments.format);
@@ -114,18 +106,10 @@ int identifyTable(const IdentifyArguments& arguments, const ReportSource& source
 
 int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInput, std::ostream& out,
                 std::ostream& errors) {
-  MatrixFiles files;
-  Matrix matrix;
-  try {
-    files = matrixFiles(arguments);
-    matrix = readMatrix(files);
-    namesToUtf8(matrix);
-  } catch (const DataError& error) {
-    errors << "zytaxa: " << error.detail << "\n";
-    return kIdentifyUnusable;
-  }
-  if (!percentagesUsable(matrix, files, errors)) return kIdentifyUnusable;
-  ReportSource source = reportSource(matrix, databaseLabel(arguments));
+  SourceMatrix read;
+  if (!readSourceMatrix(matrixSource(arguments), read, errors)) return kIdentifyUnusable;
+  if (!percentagesUsable(read.matrix, read.files, errors)) return kIdentifyUnusable;
+  ReportSource source = reportSource(read.matrix, read.label);
   if (arguments.haveInput) return identifyTable(arguments, source, standardInput, out, errors);
   return identifyOne(arguments, source, out, errors);
 }
@@ -172,14 +156,11 @@ void addIdentifyCommand(CLI::App& app, std::function<int()>& command) {
       ->option_text("N");
   identify->callback([&command, identify, arguments, database, format] {
     // `zytaxa --data-dir DIR identify ...` reads the databases from DIR too.
-    CLI::Option* dialogueDataDir = identify->get_parent()->get_option_no_throw("--data-dir");
-    if (arguments->dataDir.empty() && dialogueDataDir != nullptr && dialogueDataDir->count() > 0)
-      arguments->dataDir = dialogueDataDir->as<std::string>();
+    if (arguments->dataDir.empty()) arguments->dataDir = inheritedDataDir(*identify);
     arguments->databaseNamed = identify->count("--db") > 0;
     arguments->databaseType = *database == "general" ? kGeneral : kClinical;
     arguments->format = *format == "json" ? ReportFormat::json : *format == "csv" ? ReportFormat::csv : ReportFormat::text;
     arguments->haveResults = !arguments->results.empty() || identify->get_option_group("isolate")->count("--results") > 0;
-    arguments->haveTests = identify->get_option_group("isolate")->count("--tests") > 0;
     arguments->haveInput = identify->get_option_group("isolate")->count("--input") > 0;
     command = [arguments] {
       std::ios::sync_with_stdio(false);

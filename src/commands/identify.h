@@ -23,7 +23,7 @@ struct IdentifyArguments {
   std::string results;       // --results
   std::string tests;         // --tests
   std::string input;         // --input: a file, or "-" for standard input
-  bool haveResults = false, haveTests = false, haveInput = false;
+  bool haveResults = false, haveInput = false;
   ReportFormat format = ReportFormat::text;
   float minScore = 0.01f;
   int nextTests = 5;

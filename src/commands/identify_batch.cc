@@ -13,15 +13,13 @@ namespace {
 constexpr std::size_t kRowsPerSlot = 128;
 constexpr int kSlotsPerThread = 4;
 
-enum class SlotState { free, filled, done };
-
 // A run of rows and, once identified, their records as output text.
 struct Slot {
   std::vector<CsvRow> rows;
   std::size_t count = 0;
   std::string output;
   BatchOutcome outcome;
-  SlotState state = SlotState::free;
+  bool done = false;  // identified, not yet written
 };
 
 // What each identifying thread keeps from row to row.
@@ -40,7 +38,6 @@ void identifyRow(const BatchSetup& setup, const CsvRow& row, RowWork& work, Slot
   if (readIsolateRow(database, setup.columns, row, work.results, record.strain, fault)) {
     record.identification =
         identify(*setup.basis, work.results, record.strain.value_or(""), setup.settings, work.scratch);
-    ++slot.outcome.identified;
   } else {
     record.error = placedMessage(setup, row.row, fault);
     ++slot.outcome.rejected;
@@ -67,7 +64,6 @@ bool fillSlot(CsvReader& reader, Slot& slot) {
 
 void writeSlot(Slot& slot, std::ostream& out, BatchOutcome& total) {
   out.write(slot.output.data(), static_cast<std::streamsize>(slot.output.size()));
-  total.identified += slot.outcome.identified;
   total.rejected += slot.outcome.rejected;
 }
 
@@ -98,7 +94,7 @@ struct Pipeline {
       identifySlot(setup, slots[index], rowWork);
       {
         std::lock_guard lock(mutex);
-        slots[index].state = SlotState::done;
+        slots[index].done = true;
       }
       slotDone.notify_all();
     }
@@ -107,10 +103,10 @@ struct Pipeline {
   void writeWhenDone(Slot& slot, std::ostream& out, BatchOutcome& total) {
     {
       std::unique_lock lock(mutex);
-      slotDone.wait(lock, [&] { return slot.state == SlotState::done; });
+      slotDone.wait(lock, [&] { return slot.done; });
     }
     writeSlot(slot, out, total);
-    slot.state = SlotState::free;
+    slot.done = false;
   }
 };
 
@@ -152,7 +148,6 @@ BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostr
     if (!fillSlot(reader, slot)) break;
     {
       std::lock_guard lock(pipeline.mutex);
-      slot.state = SlotState::filled;
       pipeline.filled.push_back(next % slotCount);
     }
     pipeline.workReady.notify_one();

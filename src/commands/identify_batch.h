@@ -21,8 +21,7 @@ struct BatchSetup {
 };
 
 struct BatchOutcome {
-  long identified = 0;
-  long rejected = 0;
+  long rejected = 0;  // rows that could not be identified
 };
 
 // Reads the rows after the header row, one record per row (empty rows have

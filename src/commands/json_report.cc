@@ -1,7 +1,8 @@
 #include "commands/json_report.h"
 
-#include <charconv>
 #include <nlohmann/json.hpp>
+
+#include "commands/shortest_number.h"
 
 // A record is written straight into the output, member by member: building
 // a JSON document per isolate and dumping it costs several times the
@@ -16,16 +17,9 @@ void appendKey(std::string& out, const char* key, bool first = false) {
   out += "\":";
 }
 
-template <typename Number>
-void appendNumber(std::string& out, Number value) {
-  char text[32];
-  auto written = std::to_chars(text, text + sizeof text, value);
-  out.append(text, written.ptr);
-}
-
 void appendOptional(std::string& out, const std::optional<double>& value) {
   if (value) {
-    appendNumber(out, *value);
+    appendShortest(out, *value);
   } else {
     out += "null";
   }
@@ -41,7 +35,7 @@ void appendAgainst(std::string& out, const ReportSource& source, const std::vect
     appendKey(out, "result");
     out += result.mark == '+' ? "\"+\"" : "\"-\"";
     appendKey(out, "percent");
-    appendNumber(out, result.percent);
+    appendShortest(out, result.percent);
     out += '}';
   }
   out += ']';
@@ -53,15 +47,15 @@ void appendCandidates(std::string& out, const ReportSource& source, const Identi
     const CandidateReport& candidate = identification.candidates[k];
     out += k > 0 ? ",{" : "{";
     appendKey(out, "rank", true);
-    appendNumber(out, candidate.rank);
+    appendShortest(out, candidate.rank);
     appendKey(out, "number");
-    appendNumber(out, candidate.species);
+    appendShortest(out, candidate.species);
     appendKey(out, "name");
     out += source.speciesJson[static_cast<std::size_t>(candidate.species)];
     appendKey(out, "score");
-    appendNumber(out, candidate.score);
+    appendShortest(out, candidate.score);
     appendKey(out, "modal_likelihood_fraction");
-    appendNumber(out, candidate.fit.modalLikelihoodFraction);
+    appendShortest(out, candidate.fit.modalLikelihoodFraction);
     appendKey(out, "distance");
     appendOptional(out, candidate.fit.distance);
     appendKey(out, "distance_se");
@@ -81,12 +75,12 @@ void appendNextTests(std::string& out, const ReportSource& source, const Identif
     appendKey(out, "test", true);
     out += source.testJson[static_cast<std::size_t>(test.test)];
     appendKey(out, "bits");
-    appendNumber(out, test.bits);
+    appendShortest(out, test.bits);
     appendKey(out, "percent");
     out += '[';
     for (std::size_t c = 0; c < test.percent.size(); ++c) {
       if (c > 0) out += ',';
-      appendNumber(out, test.percent[c]);
+      appendShortest(out, test.percent[c]);
     }
     out += "]}";
   }
@@ -99,7 +93,7 @@ void appendSeparating(std::string& out, const ReportSource& source, const Identi
     const RunnerUpTests& runnerUp = identification.separating[k];
     out += k > 0 ? ",{" : "{";
     appendKey(out, "number", true);
-    appendNumber(out, runnerUp.species);
+    appendShortest(out, runnerUp.species);
     appendKey(out, "name");
     out += source.speciesJson[static_cast<std::size_t>(runnerUp.species)];
     appendKey(out, "tests");
@@ -110,7 +104,7 @@ void appendSeparating(std::string& out, const ReportSource& source, const Identi
       appendKey(out, "test", true);
       out += source.testJson[static_cast<std::size_t>(test.test)];
       appendKey(out, "difference");
-      appendNumber(out, test.difference);
+      appendShortest(out, test.difference);
       out += '}';
     }
     out += "]}";
@@ -127,7 +121,7 @@ void appendRejected(std::string& out, const IsolateRecord& record) {
     first = false;
   }
   appendKey(out, "row", first);
-  appendNumber(out, record.row);
+  appendShortest(out, record.row);
   appendKey(out, "error");
   out += jsonString(record.error);
   out += "}\n";
@@ -150,14 +144,14 @@ void appendJsonRecord(std::string& out, const ReportSource& source, const Isolat
   out += jsonString(identification.strain);
   if (record.row != 0) {
     appendKey(out, "row");
-    appendNumber(out, record.row);
+    appendShortest(out, record.row);
   }
   appendKey(out, "database");
   out += source.databaseJson;
   appendKey(out, "tests_done");
-  appendNumber(out, identification.testsDone);
+  appendShortest(out, identification.testsDone);
   appendKey(out, "tests");
-  appendNumber(out, source.matrix->database.testCount);
+  appendShortest(out, source.matrix->database.testCount);
   appendKey(out, "verdict");
   out += '"';
   out += verdictName(identification.verdict);

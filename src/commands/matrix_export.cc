@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "commands/csv_row.h"
+#include "commands/output_file.h"
 #include "database/cp437.h"
 #include "database/data_error.h"
-#include "database/matrix_writer.h"
 
 std::string matrixCsv(const Matrix& matrix) {
   const Database& database = matrix.database;
@@ -40,7 +40,7 @@ int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, s
     return kMatrixCommandFailed;
   }
   std::string failure;
-  if (!writeFilesTogether({{arguments.output, std::move(table)}}, true, failure)) {
+  if (!writeWholeFile(arguments.output, table, failure)) {
     errors << "zytaxa: " << failure << "\n";
     return kMatrixCommandFailed;
   }

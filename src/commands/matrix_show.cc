@@ -48,7 +48,7 @@ Columns columnsOf(const Matrix& matrix) {
   const Database& database = matrix.database;
   Columns columns;
   columns.numberWidth = std::max<size_t>(3, std::to_string(database.speciesCount).size());
-  for (int i = 1; i <= database.speciesCount; ++i) columns.nameWidth = std::max(columns.nameWidth, textColumns(matrix.speciesNames[i]));
+  columns.nameWidth = widestText(matrix.speciesNames, database.speciesCount, columns.nameWidth);
   for (int j = 1; j <= database.testCount; ++j)
     columns.testWidth.push_back(std::max(kCellWidth, textColumns(database.testNames[j])));
   return columns;
@@ -110,8 +110,7 @@ char percentSymbol(int percent) {
 
 std::string matrixPages(const Matrix& matrix, const std::string& label, const ShowLayout& layout) {
   const Database& database = matrix.database;
-  std::string out = "Matrix " + label + ": " + std::to_string(database.speciesCount) + " species, " +
-                    std::to_string(database.testCount) + (database.testCount == 1 ? " test" : " tests") + ". Each value is the percentage of strains\n" +
+  std::string out = matrixHeading(label, database) + ". Each value is the percentage of strains\n" +
                     "positive and its symbol: \"+\" 85 and over, \"-\" 15 and under, \"v\" between.\n";
   Columns columns = columnsOf(matrix);
   for (const auto& [first, last] : pagesOf(columns, layout.width)) {

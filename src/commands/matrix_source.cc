@@ -44,13 +44,16 @@ std::function<void()> addMatrixSourceOptions(CLI::App& command, MatrixSource& so
       throw CLI::RequiredError("a matrix is needed: its directory DIR, or --db clinical|general",
                                CLI::ExitCodes::RequiredError);
     source.databaseType = typeNamed(directory->count() > 0 ? *set : *database);
-    if (source.dataDir.empty()) {
-      const CLI::App* top = &command;
-      while (top->get_parent() != nullptr) top = top->get_parent();
-      const CLI::Option* topDataDir = top->get_option_no_throw("--data-dir");
-      if (topDataDir != nullptr && topDataDir->count() > 0) source.dataDir = topDataDir->as<std::string>();
-    }
+    if (source.dataDir.empty()) source.dataDir = inheritedDataDir(command);
   };
+}
+
+std::string inheritedDataDir(const CLI::App& command) {
+  const CLI::App* top = &command;
+  while (top->get_parent() != nullptr) top = top->get_parent();
+  const CLI::Option* topDataDir = top->get_option_no_throw("--data-dir");
+  if (topDataDir == nullptr || topDataDir->count() == 0) return "";
+  return topDataDir->as<std::string>();
 }
 
 MatrixFiles matrixSourceFiles(const MatrixSource& source) {

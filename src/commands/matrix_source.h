@@ -34,6 +34,10 @@ CLI::App* matrixCommand(CLI::App& app);
 // serves too.
 std::function<void()> addMatrixSourceOptions(CLI::App& command, MatrixSource& source);
 
+// The program's own --data-dir (`zytaxa --data-dir DIR command ...`), as
+// given above `command`; empty when it is not.
+std::string inheritedDataDir(const CLI::App& command);
+
 // The three files of the matrix. Throws DataError when --db names a
 // database that is found nowhere.
 MatrixFiles matrixSourceFiles(const MatrixSource& source);

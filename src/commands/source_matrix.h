@@ -19,6 +19,9 @@ struct SourceMatrix {
 // it, when the matrix cannot be read.
 bool readSourceMatrix(const MatrixSource& source, SourceMatrix& read, std::ostream& errors);
 
+// "Matrix LABEL: N species, M tests", the first words of a report on it.
+std::string matrixHeading(const std::string& label, const Database& database);
+
 // Every percentage must lie within 0 to 100, as the scoring takes it; false,
 // with a message naming the first that does not, otherwise.
 bool percentagesUsable(const Matrix& matrix, const MatrixFiles& files, std::ostream& errors);

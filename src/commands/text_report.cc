@@ -17,9 +17,21 @@ void appendFormatted(std::string& out, const char* format, ...) {
   char line[256];
   va_list arguments;
   va_start(arguments, format);
+  va_list again;
+  va_copy(again, arguments);
   int length = std::vsnprintf(line, sizeof line, format, arguments);
   va_end(arguments);
-  if (length > 0) out.append(line, std::min<std::size_t>(length, sizeof line - 1));
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof line) {
+    out.append(line, length);
+  } else if (length > 0) {
+    // Too long for the line buffer (a long species name): format it again
+    // straight into the text, whole.
+    std::size_t start = out.size();
+    out.resize(start + length + 1);
+    std::vsnprintf(out.data() + start, length + 1, format, again);
+    out.resize(start + length);
+  }
+  va_end(again);
 }
 
 // Appends the heading and the items as lines of at most 80 columns, broken

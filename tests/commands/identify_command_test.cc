@@ -245,6 +245,22 @@ TEST(IdentifyCommand, TextAndCsvFormats) {
   EXPECT_NE(csv.transcript.find("Germ tube+,,\r\n"), std::string::npos) << csv.transcript;
 }
 
+// A species name longer than any line stands whole on its own line, with
+// the candidate's figures on the next, indented to the species column.
+TEST(IdentifyCommand, TextKeepsALongSpeciesNameWhole) {
+  TempDir dir;
+  const std::string longName = "Candida " + std::string(292, 'x');
+  writeFixtureDatabase(dir.path, FixtureDatabase{kClinical,
+                                                 {longName, "Beta yeast"},
+                                                 {"Germ tube", "CHLA"},
+                                                 {{90, 10}, {20, 70}}});
+  ProgramResult text = runProgram(dir.path, {"identify", "--matrix", dir.path, "--results", "+-"}, "");
+  ASSERT_EQ(text.status, 0) << text.errors;
+  std::size_t named = text.transcript.find("    1 " + longName + "\n" + std::string(6 + 42, ' '));
+  ASSERT_NE(named, std::string::npos) << text.transcript;
+  EXPECT_NE(text.transcript.find("    2 Beta yeast", named), std::string::npos) << text.transcript;
+}
+
 // Command-line errors, an unusable database and an unreadable input end
 // with status 2 before any output, with a message saying what is wrong.
 TEST(IdentifyCommand, UnusableCommandLinesAndDatabases) {

@@ -21,11 +21,11 @@ const std::string kSourceData = ZYTAXA_SOURCE_DIR "/data";
 // The scripted session's own matrix, as imported from its table.
 const std::string kSessionMatrix = ZYTAXA_SOURCE_DIR "/tests/sessions/own_matrix_clinical";
 
-const char* const kSetFiles[3][3] = {
-    {},
-    {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat"},
-    {"ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat"},
-};
+// The three files of a set, in the order the catalogue names them.
+std::vector<std::string> setFiles(int set) {
+  FixtureFiles files = fixtureFiles(set);
+  return {files.species, files.tests, files.percent};
+}
 
 ProgramResult zytaxa(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
   return runProgram(dir.path, args, input);
@@ -39,14 +39,14 @@ TEST(MatrixRoundTrip, ImportOfAnExportGivesTheSameBytes) {
     int set;
   } cases[] = {{kSourceData, 1}, {kSourceData, 2}, {kSessionMatrix, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.directory + " " + kSetFiles[c.set][0]);
+    SCOPED_TRACE(c.directory + " " + fixtureFiles(c.set).species);
     TempDir dir;
     const std::string as = c.set == 1 ? "clinical" : "general";
     ProgramResult exported = zytaxa(dir, {"matrix", "export", c.directory, "--as", as, "-o", "m.csv"});
     ASSERT_EQ(exported.status, 0) << exported.errors;
     ProgramResult imported = zytaxa(dir, {"matrix", "import", "m.csv", "out", "--as", as});
     ASSERT_EQ(imported.status, 0) << imported.errors;
-    for (const char* file : kSetFiles[c.set]) {
+    for (const std::string& file : setFiles(c.set)) {
       SCOPED_TRACE(file);
       std::string original = readWholeFile(c.directory + "/" + file);
       ASSERT_FALSE(original.empty());
@@ -152,7 +152,7 @@ TEST(ImportedMatrix, IsTheSessionsMatrixAndIdentifiesWithItsNames) {
   TempDir dir;
   ProgramResult imported = zytaxa(dir, {"matrix", "import", kSessionMatrix + "/matrix.csv", "m"});
   ASSERT_EQ(imported.status, 0) << imported.errors;
-  for (const char* file : kSetFiles[1])
+  for (const std::string& file : setFiles(kClinical))
     EXPECT_TRUE(readWholeFile(dir.file(std::string("m/") + file)) == readWholeFile(kSessionMatrix + "/" + file)) << file;
 
   ProgramResult result =

@@ -93,13 +93,7 @@ int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostr
       return kMatrixCommandFailed;
     }
   }
-  out << reportText(report, arguments.format);
-  out.flush();
-  if (!out) {
-    errors << "zytaxa: the report could not be written\n";
-    return kMatrixCommandFailed;
-  }
-  return 0;
+  return writeOutput(out, reportText(report, arguments.format), errors, "the report") ? 0 : kMatrixCommandFailed;
 }
 
 void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command) {

@@ -33,11 +33,7 @@ int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, s
   }
   std::string table = matrixCsv(matrix);
   if (arguments.output.empty()) {
-    out << table;
-    out.flush();
-    if (out) return 0;
-    errors << "zytaxa: the table could not be written to standard output\n";
-    return kMatrixCommandFailed;
+    return writeOutput(out, table, errors, "the table") ? 0 : kMatrixCommandFailed;
   }
   std::string failure;
   if (!writeWholeFile(arguments.output, table, failure)) {

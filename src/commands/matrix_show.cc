@@ -134,13 +134,8 @@ int runShow(const ShowArguments& arguments, std::ostream& out, bool outIsTermina
   ShowLayout layout;
   layout.width = arguments.width > 0 ? arguments.width : outIsTerminal ? terminalColumns(STDOUT_FILENO) : 80;
   layout.colour = outIsTerminal && colourWanted();
-  out << matrixPages(source.matrix, source.label, layout);
-  out.flush();
-  if (!out) {
-    errors << "zytaxa: the matrix could not be written\n";
-    return kMatrixCommandFailed;
-  }
-  return 0;
+  return writeOutput(out, matrixPages(source.matrix, source.label, layout), errors, "the matrix") ? 0
+                                                                                               : kMatrixCommandFailed;
 }
 
 void addMatrixShowCommand(CLI::App& app, std::function<int()>& command) {

@@ -11,6 +11,14 @@ bool writeWholeFile(const std::string& path, const std::string& text, std::strin
   return writeFilesTogether({{path, text}}, true, error);
 }
 
+bool writeOutput(std::ostream& out, const std::string& text, std::ostream& errors, const std::string& what) {
+  out << text;
+  out.flush();
+  if (out) return true;
+  errors << "zytaxa: " << what << " could not be written\n";
+  return false;
+}
+
 bool canWriteFile(const std::string& path, std::string& error) {
   size_t slash = path.rfind('/');
   std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);

@@ -2,11 +2,16 @@
 // which takes its name only once all of it is written.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 // False, with the reason in `error`, when the file could not be written;
 // no file of that name is then touched.
 bool writeWholeFile(const std::string& path, const std::string& text, std::string& error);
+
+// Writes `text` to a command's output stream; false, with "zytaxa: WHAT
+// could not be written" on `errors`, when it does not all go out.
+bool writeOutput(std::ostream& out, const std::string& text, std::ostream& errors, const std::string& what);
 
 // Whether a file of that name could be written: its directory exists and
 // may be written to. False, with the reason in `error`, otherwise.

@@ -82,7 +82,7 @@ int identifyTable(const IdentifyArguments& arguments, const ReportSource& source
     errors << "zytaxa: " << setup.inputName << ", row 1: there is no header row\n";
     return kIdentifyUnusable;
   }
-  setup.columnNames = header.cells;
+  setup.columnNames = header.cells.strings();
   InputFault fault;
   if (!readHeaderRow(source.matrix->database, header, setup.columns, fault)) {
     errors << "zytaxa: " << placedMessage(setup, 1, fault) << "\n";

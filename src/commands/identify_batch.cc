@@ -52,12 +52,17 @@ void identifySlot(const BatchSetup& setup, Slot& slot, RowWork& work) {
 }
 
 // Reads up to a slot's worth of rows, skipping empty ones; false when the
-// input has no more.
+// input has no more. A slot is full at kRowsPerSlot rows or once its rows
+// hold kSlotBytes, so that the rows in flight are bounded in bytes too.
 bool fillSlot(CsvReader& reader, Slot& slot) {
+  constexpr std::size_t kSlotBytes = 1 << 18;
   if (slot.rows.size() < kRowsPerSlot) slot.rows.resize(kRowsPerSlot);
   slot.count = 0;
-  while (slot.count < kRowsPerSlot && readCsvRow(reader, slot.rows[slot.count])) {
-    if (!isEmptyRow(slot.rows[slot.count])) ++slot.count;
+  std::size_t bytes = 0;
+  while (slot.count < kRowsPerSlot && bytes < kSlotBytes && readCsvRow(reader, slot.rows[slot.count])) {
+    if (isEmptyRow(slot.rows[slot.count])) continue;
+    bytes += slot.rows[slot.count].cells.heldBytes();
+    ++slot.count;
   }
   return slot.count > 0;
 }

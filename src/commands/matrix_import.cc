@@ -23,11 +23,11 @@ namespace {
 constexpr int kHeaderRow = 1;
 constexpr int kNameColumn = 1;
 
-std::string trimmed(const std::string& text) {
+std::string trimmed(std::string_view text) {
   std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return "";
+  if (begin == std::string_view::npos) return "";
   std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
+  return std::string(text.substr(begin, end - begin + 1));
 }
 
 // A percentage: decimal digits alone, from 0 to 100; -1 otherwise.
@@ -50,7 +50,7 @@ struct TableReader {
   }
 
   // A name in code page 437, faulted when it has none or cannot be written.
-  std::string name(int row, int column, const std::string& cell, const char* what) {
+  std::string name(int row, int column, std::string_view cell, const char* what) {
     std::string text = trimmed(cell);
     Cp437Conversion conversion = utf8ToCp437(text);
     if (!conversion.problem.empty()) {
@@ -69,7 +69,7 @@ struct TableReader {
       add(true, kHeaderRow, 0, "there is no header row: a header cell, then one test name a column");
       return false;
     }
-    table.header = header.cells;
+    table.header = header.cells.strings();
     if (!header.fault.empty()) {
       add(true, kHeaderRow, header.faultColumn, header.fault);
       return false;

@@ -8,6 +8,12 @@
 #include "database/database.h"
 #include "database/item_reader.h"
 
+// The most species and tests a matrix read from its files may have; the
+// values file must moreover be large enough for every cell the two name
+// files claim, so that memory follows the size of the files.
+constexpr int kMatrixMaxSpecies = 100000;
+constexpr int kMatrixMaxTests = 10000;
+
 // The paths of a matrix's three files.
 struct MatrixFiles {
   std::string speciesFile;
@@ -31,7 +37,7 @@ MatrixFiles catalogueFiles(int databaseType, const std::string& directory);
 std::string catalogueDirectory(int databaseType, const std::string& namedDirectory);
 
 // How many items a data file holds, empty items at its end not counted (a
-// blank last line is no name).
+// blank last line is no name); past kMatrixMaxSpecies the count stops.
 int countItems(const std::string& path);
 
 // A text item of a data file and the line it begins on.

@@ -24,6 +24,11 @@ std::string matrixCsv(const Matrix& matrix) {
 }
 
 int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, std::ostream& errors) {
+  // The rule of matrix import: a file that is there is replaced only with --force.
+  if (!arguments.output.empty() && !arguments.force && replacesAFile(arguments.output)) {
+    errors << "zytaxa: " << arguments.output << " exists already: give --force to replace it\n";
+    return kMatrixCommandFailed;
+  }
   Matrix matrix;
   try {
     matrix = readMatrix(matrixSourceFiles(arguments.source));
@@ -49,6 +54,7 @@ void addMatrixExportCommand(CLI::App& app, std::function<int()>& command) {
   std::function<void()> takeSource = addMatrixSourceOptions(*exportCommand, arguments->source);
   exportCommand->add_option("-o,--output", arguments->output, "write the table to FILE (default: standard\noutput)")
       ->option_text("FILE.csv");
+  exportCommand->add_flag("--force", arguments->force, "replace the file -o names when it is there");
   exportCommand->callback([&command, arguments, takeSource] {
     takeSource();
     command = [arguments] { return runMatrixExport(*arguments, std::cout, std::cerr); };

@@ -22,6 +22,7 @@ std::string matrixCsv(const Matrix& matrix);
 struct MatrixExportArguments {
   MatrixSource source;
   std::string output;  // -o; empty: standard output
+  bool force = false;   // replace a file that is there
 };
 
 // Returns 0 when the table was written, kMatrixCommandFailed when the matrix

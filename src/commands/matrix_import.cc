@@ -157,28 +157,13 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0;
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// Writes the files, making the directory first when it is not there; a
-// directory made here is removed again when the files cannot be written.
+// Writes the files into the directory, made when it is not there, all in
+// one step (see replaceFilesInFolder).
 bool writeImported(const ImportedTable& table, const MatrixImportArguments& arguments, const MatrixFiles& files,
                    std::string& failure) {
-  bool made = false;
-  if (!isDirectory(arguments.directory)) {
-    if (::mkdir(arguments.directory.c_str(), 0777) != 0) {
-      failure = "cannot make the directory " + arguments.directory + ": " + std::strerror(errno);
-      return false;
-    }
-    made = true;
-  }
-  if (writeMatrixFiles(table.matrix, files, arguments.force, failure)) return true;
-  if (made) ::rmdir(arguments.directory.c_str());
-  return false;
+  return writeMatrixFiles(table.matrix, files, arguments.force, failure);
 }
 
 }  // namespace

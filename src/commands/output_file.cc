@@ -154,6 +154,13 @@ bool writeWholeFile(const std::string& path, const std::string& text, std::strin
   return replaceRegular(path, target, nullptr, text, error);
 }
 
+bool replacesAFile(const std::string& path) {
+  if (openDescriptorName(path) >= 0) return false;
+  const std::string target = linkTarget(path);
+  struct stat status {};
+  return !target.empty() && ::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool writeOutput(std::ostream& out, const std::string& text, std::ostream& errors, const std::string& what) {
   out << text;
   out.flush();

@@ -13,6 +13,10 @@
 // regular file of that name then stays as it was.
 bool writeWholeFile(const std::string& path, const std::string& text, std::string& error);
 
+// Whether writing the file would replace a regular file that is there (the
+// file a link names, too); what is no regular file is written into instead.
+bool replacesAFile(const std::string& path);
+
 // Writes `text` to a command's output stream; false, with "zytaxa: WHAT
 // could not be written" on `errors`, when it does not all go out.
 bool writeOutput(std::ostream& out, const std::string& text, std::ostream& errors, const std::string& what);

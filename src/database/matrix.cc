@@ -11,6 +11,7 @@
 #include "database/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
+#include "database/matrix_folder.h"
 
 namespace {
 
@@ -110,6 +111,9 @@ std::vector<NumericItem> readNumericItems(const std::string& path) {
 }
 
 Matrix readMatrix(const MatrixFiles& files) {
+  // A set with a manifest is read only when it is the set the manifest was
+  // written with: never a mix of two versions.
+  verifyManifest(files);
   Matrix matrix;
   std::vector<PlacedItem> names = readAllItems(files.speciesFile, kSpeciesChannel, kMatrixMaxSpecies, "species");
   std::vector<PlacedItem> tests = readAllItems(files.testFile, kTestChannel, kMatrixMaxTests, "tests");

@@ -10,6 +10,7 @@
 
 #include "database/data_error.h"
 #include "database/item_reader.h"
+#include "database/matrix_folder.h"
 #include "database/matrix_rules.h"
 #include "database/number_text.h"
 
@@ -244,6 +245,17 @@ MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
   }
   check.speciesCount = static_cast<int>(species.size());
   check.testCount = static_cast<int>(tests.size());
+  if (check.faults() == 0) {
+    const int speciesCount = namesUsable ? check.speciesCount : -1, testCount = namesUsable ? check.testCount : -1;
+    if (std::string mismatch = manifestMismatch(files, speciesCount, testCount); !mismatch.empty())
+      checker.add(true, manifestPath(files), 0, 0, "", mismatch);
+  }
+  const std::string& species0 = files.speciesFile;
+  const std::size_t slash = species0.rfind('/');
+  for (const std::string& leftover : leftoverTemporaries(slash == std::string::npos ? "." : species0.substr(0, slash)))
+    checker.add(false, leftover, 0, 0, "",
+                "left over from a write that was interrupted, by a process that no longer runs; the next write "
+                "to the folder removes it");
   return check;
 }
 

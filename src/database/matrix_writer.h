@@ -1,6 +1,6 @@
 // Writing a matrix in the layout of the data files: one name a line, one
 // species' percentages a line separated by commas, every line ended by
-// CR LF; the three files replaced together or not at all.
+// CR LF; the three files replaced together or not at all, with a manifest.
 #pragma once
 
 #include <string>
@@ -26,17 +26,7 @@ struct MatrixTexts {
 };
 MatrixTexts matrixTexts(const Matrix& matrix);
 
-// A file to write and its bytes.
-struct FileText {
-  std::string path;
-  std::string bytes;
-};
-
-// Writes each file under a temporary name beside it and renames them all
-// into place once every one is complete; a file that exists already is
-// replaced only when `replace`. On a failure nothing is left behind, the
-// files already there stay as they were, and `failure` says what failed.
-bool writeFilesTogether(const std::vector<FileText>& files, bool replace, std::string& failure);
-
-// The three files of a matrix, written together.
+// The three files of a matrix and its manifest, written into their folder
+// all or nothing (see replaceFilesInFolder); files of that name there are
+// replaced only when `replace`.
 bool writeMatrixFiles(const Matrix& matrix, const MatrixFiles& files, bool replace, std::string& failure);

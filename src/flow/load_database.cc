@@ -7,6 +7,7 @@
 #include "database/data_error.h"
 #include "database/loader.h"
 #include "database/matrix.h"
+#include "database/matrix_folder.h"
 #include "state/run_state.h"
 
 void loadDatabase(RunState& run, int databaseType) {
@@ -19,6 +20,9 @@ void loadDatabase(RunState& run, int databaseType) {
     entry.speciesCount = countItems(inputPath(run.channels, entry.speciesFile));
     entry.testCount = countItems(inputPath(run.channels, entry.testFile));
   }
+  // A set written with a manifest is loaded only as the set it was written as.
+  verifyManifest(MatrixFiles{inputPath(run.channels, entry.speciesFile), inputPath(run.channels, entry.testFile),
+                             inputPath(run.channels, entry.percentFile)});
   openDatabaseFiles(run.channels, entry);
   lineEnd(run.console);
   printText(run.console, "*ONE MOMENT, LOADING DATA BASES*");
@@ -41,6 +45,7 @@ std::string ownMatrixFault(int databaseType, const std::string& directory) {
   } catch (const DataError& error) {
     return error.detail;
   }
+  if (std::string mismatch = manifestMismatch(files, speciesCount, testCount); !mismatch.empty()) return mismatch;
   if (speciesCount == 0) return files.speciesFile + " holds no species name";
   if (testCount == 0) return files.testFile + " holds no test name";
   if (speciesCount <= kMaxSpecies && testCount <= kMaxTests) return "";

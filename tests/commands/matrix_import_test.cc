@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -213,7 +214,8 @@ TEST(MatrixImport, ForceReplacesTheFilesThere) {
   EXPECT_EQ(run.file("ZYAIDAT.dat"), "60,70\r\n");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(run.dir.file("out"))) names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names.size(), 3u) << ::testing::PrintToString(names);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ZYA.manifest", "ZYAIDAT.dat", "ZYAORG.dat", "ZYATES.dat"}));
 }
 
 TEST(MatrixImport, ReadsTheTableFromStandardInput) {

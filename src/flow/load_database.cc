@@ -31,6 +31,17 @@ void loadDatabase(RunState& run, int databaseType) {
   closeAllInputs(run.channels);
 }
 
+int databaseSpeciesCount(RunState& run, int databaseType) {
+  CatalogueEntry entry = catalogueEntry(run.builtIn, databaseType);
+  try {
+    const std::string& ownMatrix = run.matrixDirectory[databaseType];
+    std::string directory = ownMatrix.empty() ? catalogueDirectory(databaseType, run.dataDirectory) : ownMatrix;
+    return countItems(pathIn(directory, entry.speciesFile));
+  } catch (const DataError&) {
+    return entry.speciesCount;
+  }
+}
+
 std::string ownMatrixFault(int databaseType, const std::string& directory) {
   struct stat status {};
   if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return "there is no directory " + directory;

@@ -1,11 +1,14 @@
 #include "commands/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -80,11 +83,32 @@ bool writeDirectly(const std::string& path, const std::string& text, std::string
   return true;
 }
 
+// Removes the temporaries of `target` ("NAME.new-PID", "NAME.new-PID-N")
+// that writers which no longer run left beside it.
+void removeLeftovers(const std::string& target) {
+  const std::string directory = directoryOf(target);
+  const std::string prefix = target.substr(target.rfind('/') + 1) + ".new-";
+  DIR* folder = ::opendir(directory.c_str());
+  if (folder == nullptr) return;
+  while (const struct dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || (digits != std::string::npos && rest[digits] != '-')) continue;
+    const long pid = std::atol(rest.c_str());
+    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    ::unlink((directory + "/" + name).c_str());
+  }
+  ::closedir(folder);
+}
+
 // Writes a temporary file beside `target`, with the mode and owner of the
 // file it replaces (`existing`, or null for a new file), and renames it over
 // the target once it is on disk.
 bool replaceRegular(const std::string& named, const std::string& target, const struct stat* existing,
                     const std::string& text, std::string& error) {
+  removeLeftovers(target);
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {

@@ -41,7 +41,7 @@ std::vector<PlacedItem> readAllItems(ItemChannels& channels, int channel, const 
       continue;
     }
     if (items.size() + emptyLines.size() >= limit) {
-      throw DataError{"Subscript out of range", path + " names more than " + std::to_string(limit) + " " + what +
+      throw DataError{"Subscript out of range", path + " holds more than " + std::to_string(limit) + " " + what +
                                                     ", the most a matrix may have (line " + std::to_string(item.line) +
                                                     ")"};
     }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "console/fatal.h"
 #include "database/catalogue.h"
 #include "database/data_error.h"
@@ -60,8 +62,10 @@ std::string ownMatrixFault(int databaseType, const std::string& directory) {
   if (speciesCount == 0) return files.speciesFile + " holds no species name";
   if (testCount == 0) return files.testFile + " holds no test name";
   if (speciesCount <= kMaxSpecies && testCount <= kMaxTests) return "";
-  return "the matrix in " + directory + " has " + std::to_string(speciesCount) + " species and " +
-         std::to_string(testCount) + (testCount == 1 ? " test" : " tests") + "; the dialogue holds at most " +
+  // countItems stops counting past the largest matrix.
+  auto count = [](int n) { return (n > kMatrixMaxSpecies ? "more than " : "") + std::to_string(std::min(n, kMatrixMaxSpecies)); };
+  return "the matrix in " + directory + " has " + count(speciesCount) + " species and " +
+         count(testCount) + (testCount == 1 ? " test" : " tests") + "; the dialogue holds at most " +
          std::to_string(kMaxSpecies) +
          " species and " + std::to_string(kMaxTests) + " tests (zytaxa identify --matrix takes any size)";
 }

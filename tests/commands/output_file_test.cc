@@ -122,6 +122,26 @@ TEST(OutputFile, WritesThroughLinksOntoEveryKindOfTarget) {
   }
 }
 
+// A temporary that a killed writer left beside the file is removed by the
+// next write; one of a writer that still runs is left alone.
+TEST(OutputFile, TheNextWriteRemovesTheTemporariesOfDeadWriters) {
+  TempDir dir;
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string deadTemporary = "table.csv.new-" + std::to_string(dead);
+  const std::string liveTemporary = "table.csv.new-" + std::to_string(::getppid()) + "-1";
+  dir.write(deadTemporary, "half");
+  dir.write(liveTemporary, "busy");
+  dir.write("other.csv.new-" + std::to_string(dead), "not ours");
+  std::string error;
+  ASSERT_TRUE(writeWholeFile(dir.file("table.csv"), "whole", error)) << error;
+  EXPECT_EQ(entriesOf(dir.path).find(deadTemporary + " "), std::string::npos) << entriesOf(dir.path);
+  EXPECT_NE(entriesOf(dir.path).find(liveTemporary), std::string::npos);
+  EXPECT_NE(entriesOf(dir.path).find("other.csv.new-"), std::string::npos);
+  EXPECT_EQ(readWholeFile(dir.file("table.csv")), "whole");
+}
+
 // /dev/stdout, and a link to it, are the standard output itself: the text
 // comes out there, and nothing is made under /dev.
 TEST(OutputFile, StandardOutputIsWrittenAsItStands) {

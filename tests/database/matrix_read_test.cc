@@ -30,9 +30,9 @@ TEST(MatrixRead, ClaimsTheFilesCannotHoldAreRefusedNamingTheFiles) {
        "DIR/S.dat and DIR/T.dat name 40000 species x 5000 tests, 200000000 values, but DIR/V.dat can hold at most 4"},
       {"one value short of a claim the size allows", 2, 2, "100,100,100\r\n", "Input past end of file", ""},
       {"more species than a matrix may have", kMatrixMaxSpecies + 1, 1, "1\r\n", "Subscript out of range",
-       "DIR/S.dat names more than 100000 species, the most a matrix may have (line 100001)"},
+       "DIR/S.dat holds more than 100000 species, the most a matrix may have (line 100001)"},
       {"more tests than a matrix may have", 1, kMatrixMaxTests + 1, "1\r\n", "Subscript out of range",
-       "DIR/T.dat names more than 10000 tests, the most a matrix may have (line 10001)"},
+       "DIR/T.dat holds more than 10000 tests, the most a matrix may have (line 10001)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

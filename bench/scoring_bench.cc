@@ -10,8 +10,8 @@
 
 #include "database/matrix.h"
 #include "identification/scoring.h"
-#include "reports/diagnosis_report.h"
-#include "state/run_state.h"
+#include "dialogue/diagnosis_report.h"
+#include "dialogue/run_state.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "commands/command_line.h"
 #include "console/fatal.h"
 #include "console/standard_streams.h"
-#include "flow/load_database.h"
-#include "flow/session.h"
-#include "state/run_state.h"
+#include "dialogue/load_database.h"
+#include "dialogue/session.h"
+#include "dialogue/run_state.h"
 
 static int runDialogue(const DialogueArguments& arguments) {
   SessionOptions options;

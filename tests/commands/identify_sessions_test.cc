@@ -14,9 +14,9 @@
 
 #include "database/built_in_items.h"
 #include "database/matrix.h"
-#include "flow/load_database.h"
+#include "dialogue/load_database.h"
 #include "identification/scoring.h"
-#include "state/run_state.h"
+#include "dialogue/run_state.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"

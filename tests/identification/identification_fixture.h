@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "state/run_state.h"
+#include "dialogue/run_state.h"
 
 // A run with no terminal whose console keeps everything it writes.
 inline std::unique_ptr<RunState> makeRun() {

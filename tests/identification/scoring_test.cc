@@ -1,5 +1,5 @@
 #include "identification/scoring.h"
-#include "reports/diagnosis_report.h"
+#include "dialogue/diagnosis_report.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "database/matrix.h"
 #include "identification/identification_fixture.h"
 #include "identification/scoring.h"
-#include "reports/identification.h"
+#include "identification/identify.h"
 
 namespace {
 

@@ -62,7 +62,7 @@ FuzzedFiles splitInput(const uint8_t* data, size_t size) {
 
 // "+", "-" and "0" in turn, from a point the seed chooses.
 void fillResults(Results& results, int testCount, unsigned seed) {
-  static const char* const kResults[] = {"+", "-", "0"};
+  static const Result kResults[] = {Result::positive, Result::negative, Result::notDone};
   for (int j = 1; j <= testCount; ++j) {
     results[static_cast<size_t>(j)] = kResults[(static_cast<unsigned>(j) + seed) % 3];
   }

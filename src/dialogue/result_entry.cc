@@ -1,6 +1,7 @@
 #include "dialogue/result_entry.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,11 @@ namespace {
 
 constexpr int kHeaderRows = 5;
 
-bool isResult(std::string_view text) { return text == "+" || text == "-" || text == "0"; }
+// The result an answer gives: exactly one of "+", "-" and "0".
+std::optional<Result> resultAnswer(std::string_view text) {
+  if (text.size() != 1) return std::nullopt;
+  return resultOf(text[0]);
+}
 
 // Row r of the header: character r of every test name, a blank where the
 // name is shorter, one column per test.
@@ -50,8 +55,9 @@ void refuseCharacter(RunState& run) {
 // first that is no result; returns whether every one was.
 bool storeLine(RunState& run, std::string_view line) {
   for (int j = 1; j <= run.database.testCount; ++j) {
-    run.results[j].assign(1, line[j - 1]);
-    if (!isResult(run.results[j])) return false;
+    std::optional<Result> result = resultOf(line[j - 1]);
+    if (!result) return false;
+    run.results[j] = *result;
   }
   return true;
 }
@@ -64,8 +70,11 @@ void enterResultsPerTest(RunState& run) {
     printText(console, run.database.testNames[j], PrintEnding::noEnd);
     blanks(console, 2);
     for (;;) {
-      run.results[j] = inputItem(console, "", ItemKind::text).text;
-      if (isResult(run.results[j])) break;
+      std::optional<Result> result = resultAnswer(inputItem(console, "", ItemKind::text).text);
+      if (result) {
+        run.results[j] = *result;
+        break;
+      }
       printText(console, "*PLEASE ENTER ONLY A +,-, OR 0(ZERO)*");
     }
   }

@@ -3,9 +3,9 @@
 namespace {
 
 // The mark of a result when it speaks against a percentage, or 0.
-char againstMark(const std::string& result, int percent) {
-  if (result == "-" && percent >= kMinusAgainstAtLeast) return '-';
-  if (result == "+" && percent <= kPlusAgainstAtMost) return '+';
+char againstMark(Result result, int percent) {
+  if (result == Result::negative && percent >= kMinusAgainstAtLeast) return '-';
+  if (result == Result::positive && percent <= kPlusAgainstAtMost) return '+';
   return 0;
 }
 

@@ -21,10 +21,14 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool isResultCode(std::string_view text) { return text == "+" || text == "-" || text == "0"; }
+// The result a cell or a NAME=RESULT item gives: one of "+", "-" and "0".
+std::optional<Result> resultCode(std::string_view text) {
+  if (text.size() != 1) return std::nullopt;
+  return resultOf(text[0]);
+}
 
 void clearResults(const Database& database, Results& results) {
-  results.assign(database.testCount + 1, "0");
+  results.assign(database.testCount + 1, Result::notDone);
 }
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -63,9 +67,9 @@ bool resultsFromLine(const Database& database, std::string_view line, Results& r
   int j = 0;
   for (char c : line) {
     if (c == ' ' || c == '\t') continue;
-    if (c != '+' && c != '-' && c != '0')
-      return reject(fault, quoted(std::string(1, c)) + " is not a result: give +, - or 0 for each test");
-    if (++j <= database.testCount) results[j].assign(1, c);
+    std::optional<Result> result = resultOf(c);
+    if (!result) return reject(fault, quoted(std::string(1, c)) + " is not a result: give +, - or 0 for each test");
+    if (++j <= database.testCount) results[j] = *result;
   }
   if (j != database.testCount)
     return reject(fault, std::to_string(j) + " results where the database has " +
@@ -89,10 +93,10 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
     if (!unknown.empty()) return reject(fault, unknown);
     int test = findTest(database, name);
     if (named[test]) return reject(fault, "the test " + database.testNames[test] + " is named twice");
-    if (!isResultCode(result))
-      return reject(fault, quoted(result) + " for " + database.testNames[test] + " is not a result: give +, - or 0");
+    std::optional<Result> code = resultCode(result);
+    if (!code) return reject(fault, quoted(result) + " for " + database.testNames[test] + " is not a result: give +, - or 0");
     named[test] = true;
-    results[test] = std::string(result);
+    results[test] = *code;
   }
   return true;
 }
@@ -149,9 +153,9 @@ bool readIsolateRow(const Database& database, const IsolateColumns& columns, con
     if (test == 0) continue;
     std::string_view cell = trimmed(row.cells[k]);
     if (cell.empty()) continue;
-    if (!isResultCode(cell))
-      return reject(fault, quoted(cell) + " is not a result: give +, -, 0 or nothing", static_cast<int>(k + 1));
-    results[test] = std::string(cell);
+    std::optional<Result> code = resultCode(cell);
+    if (!code) return reject(fault, quoted(cell) + " is not a result: give +, -, 0 or nothing", static_cast<int>(k + 1));
+    results[test] = *code;
   }
   return true;
 }

@@ -52,7 +52,7 @@ TEST(BundledDatabases, TypicalProfileOfEverySpeciesIdentifiesIt) {
     const Database& database = run->database;
     for (int species = 1; species <= database.speciesCount; ++species) {
       for (int j = 1; j <= database.testCount; ++j) {
-        run->results[j] = database.percentPositive[species][j] >= 50 ? "+" : "-";
+        run->results[j] = database.percentPositive[species][j] >= 50 ? Result::positive : Result::negative;
       }
       int count = scoreIsolate(database, run->results, run->candidates);
       ASSERT_GE(count, 1);

@@ -40,13 +40,13 @@ struct ReportRun {
   }
   // One character per test: '+', '-' or '0'.
   void setResults(const std::string& results) {
-    for (size_t j = 0; j < results.size(); ++j) run->results[j + 1] = std::string(1, results[j]);
+    for (size_t j = 0; j < results.size(); ++j) run->results[j + 1] = resultOf(results[j]).value();
   }
   // The candidate rows, best first: species numbers and scores.
   void setCandidates(const std::vector<std::pair<int, float>>& rows) {
     run->candidateCount = static_cast<int>(rows.size());
     for (size_t k = 0; k < rows.size(); ++k)
-      run->candidates[k + 1] = CandidateRow{rows[k].second, static_cast<float>(rows[k].first)};
+      run->candidates[k + 1] = CandidateRow{rows[k].second, rows[k].first};
   }
 
   std::string transcript() const { return run->console.transcript.text; }

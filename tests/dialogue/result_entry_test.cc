@@ -15,7 +15,7 @@ const char* const kCharacterMessage = "\n*ERROR, PLEASE ENTER EITHER A +, -, OR 
 
 std::string resultsText(const RunState& run) {
   std::string text;
-  for (int j = 1; j <= run.database.testCount; ++j) text += run.results[j] + ",";
+  for (int j = 1; j <= run.database.testCount; ++j) text += std::string(1, resultSymbol(run.results[j])) + ",";
   return text;
 }
 

@@ -1,15 +1,20 @@
 #include "dialogue/session.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "console/fatal.h"
 #include "console/present.h"
 #include "console/printer_echo.h"
 #include "console/signals.h"
+#include "dialogue/load_database.h"
 #include "dialogue/main_flow.h"
 #include "dialogue/run_state.h"
 
@@ -82,4 +87,32 @@ int runSession(RunState& run, const SessionOptions& options) {
     sigprocmask(SIG_UNBLOCK, &ending, nullptr);
   }
   return exitStatus(run, end);
+}
+
+int startDialogue(const SessionOptions& options) {
+  if (!options.dataDir.empty()) {
+    struct stat status {};
+    errno = 0;
+    if (stat(options.dataDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      std::fprintf(stderr, "zytaxa: cannot use the data directory '%s': %s\n", options.dataDir.c_str(),
+                   errno != 0 ? std::strerror(errno) : "not a directory");
+      return kExitUsage;
+    }
+  }
+  // A matrix of its own size is refused before the terminal is taken when
+  // the dialogue cannot hold it.
+  const struct {
+    const char* option;
+    int databaseType;
+    const std::string& directory;
+  } ownMatrices[] = {{"--clinical", 1, options.clinicalDir}, {"--general", 2, options.generalDir}};
+  for (const auto& own : ownMatrices) {
+    if (own.directory.empty()) continue;
+    std::string fault = ownMatrixFault(own.databaseType, own.directory);
+    if (fault.empty()) continue;
+    std::fprintf(stderr, "zytaxa: %s %s: %s\n", own.option, own.directory.c_str(), fault.c_str());
+    return kExitUsage;
+  }
+  auto run = std::make_unique<RunState>();
+  return runSession(*run, options);
 }

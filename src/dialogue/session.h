@@ -15,6 +15,11 @@ struct SessionOptions {
   const char* printer = nullptr;  // --printer, or null
 };
 
+// Checks the directories the options name (a data directory that cannot be
+// used, a matrix of its own that the dialogue cannot hold are refused with a
+// line on standard error and status 2, before the terminal is taken), then
+// runs the dialogue as runSession does.
+int startDialogue(const SessionOptions& options);
 // Runs the program on standard input and output and returns the exit status.
 // A terminating signal is raised again after the terminal has been restored.
 int runSession(RunState& run, const SessionOptions& options);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/matrix.h"
 #include "harness_checks.h"
 

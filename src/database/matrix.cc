@@ -6,9 +6,9 @@
 
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/data_location.h"
-#include "database/cp437.h"
+#include "text/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
 #include "database/matrix_folder.h"
@@ -43,7 +43,8 @@ std::vector<PlacedItem> readAllItems(ItemChannels& channels, int channel, const 
     if (items.size() + emptyLines.size() >= limit) {
       throw DataError{"Subscript out of range", path + " holds more than " + std::to_string(limit) + " " + what +
                                                     ", the most a matrix may have (line " + std::to_string(item.line) +
-                                                    ")"};
+                                                    ")",
+                      FailingStep::matrixTooLarge};
     }
     for (long line : emptyLines) items.push_back(PlacedItem{"", line});
     emptyLines.clear();
@@ -123,7 +124,8 @@ Matrix readMatrix(const MatrixFiles& files) {
     throw DataError{"Input past end of file",
                     files.speciesFile + " and " + files.testFile + " name " + std::to_string(names.size()) +
                         " species x " + std::to_string(tests.size()) + " tests, " + std::to_string(cells) +
-                        " values, but " + files.percentFile + " can hold at most " + std::to_string(room)};
+                        " values, but " + files.percentFile + " can hold at most " + std::to_string(room),
+                    FailingStep::valuesCannotFill};
   }
   matrix.speciesNames.reserve(names.size() + 1);
   matrix.speciesNames.emplace_back();
@@ -144,7 +146,7 @@ Matrix readMatrix(const MatrixFiles& files) {
     throw;
   }
   if (moreItems(channels, kPercentChannel)) {
-    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed};
+    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed, FailingStep::tooManyValues};
   }
   return matrix;
 }

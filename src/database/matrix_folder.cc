@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 
 namespace fs = std::filesystem;
 
@@ -32,11 +32,11 @@ constexpr const char* kFolderMark = ".zytaxa-";
 constexpr const char* kFileMark = ".new-";
 
 ReplacementStepHook stepHook = nullptr;
-int stepNumber = 0;
+int replacementStep = 0;
 
 void step() {
-  ++stepNumber;
-  if (stepHook != nullptr) stepHook(stepNumber);
+  ++replacementStep;
+  if (stepHook != nullptr) stepHook(replacementStep);
 }
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -224,7 +224,7 @@ std::vector<std::string> leftoverTemporaries(const std::string& directory) {
 
 bool replaceFilesInFolder(const std::string& directory, const std::vector<FolderFile>& files, bool replace,
                           std::string& failure) {
-  stepNumber = 0;
+  replacementStep = 0;
   const std::string folder = folderOf(directory);
   const std::string parent = directoryOf(folder), name = baseName(folder);
   struct stat status {};
@@ -366,5 +366,5 @@ std::string manifestMismatch(const MatrixFiles& files, int speciesCount, int tes
 
 void verifyManifest(const MatrixFiles& files, int speciesCount, int testCount) {
   std::string mismatch = manifestMismatch(files, speciesCount, testCount);
-  if (!mismatch.empty()) throw DataError{"Type mismatch", mismatch};
+  if (!mismatch.empty()) throw DataError{"Type mismatch", mismatch, FailingStep::manifestMismatch};
 }

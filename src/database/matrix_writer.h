@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/matrix.h"
+#include "text/whole_file.h"
 
 // Whether a code page 437 name can be written as an item that reads back as
 // itself: not empty, no blank at either end, no control character, and no

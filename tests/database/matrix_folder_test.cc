@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/matrix_check.h"
 #include "database/matrix_writer.h"
 #include "support/temp_dir.h"

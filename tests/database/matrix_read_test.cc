@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/matrix.h"
 #include "support/temp_dir.h"
 

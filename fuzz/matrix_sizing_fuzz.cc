@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "text/data_error.h"
 #include "database/matrix.h"
 #include "harness_checks.h"
+#include "text/data_error.h"
 
 namespace {
 

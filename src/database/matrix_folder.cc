@@ -130,9 +130,8 @@ long writerOf(const std::string& name, const std::string& mark) {
   std::size_t digits = rest.find_first_not_of("0123456789");
   std::string pid = rest.substr(0, digits);
   if (pid.empty() || pid.size() > 9) return 0;
-  if (digits != std::string::npos &&
-      (rest[digits] != '-' || rest.size() == digits + 1 ||
-       rest.find_first_not_of("0123456789", digits + 1) != std::string::npos))
+  if (digits != std::string::npos && (rest[digits] != '-' || rest.size() == digits + 1 ||
+                                      rest.find_first_not_of("0123456789", digits + 1) != std::string::npos))
     return 0;
   return std::atol(pid.c_str());
 }
@@ -184,8 +183,10 @@ bool keepOthers(const std::string& from, const std::string& to, const std::vecto
     } else if (S_ISREG(status.st_mode)) {
       if (::link(source.c_str(), target.c_str()) != 0) fs::copy_file(source, target, error);
     } else {
-      failure = from + " holds " + name + ", which is no file: the folder of a matrix is replaced as a whole, "
-                "so it may hold files only; move " + name + " elsewhere";
+      failure = from + " holds " + name +
+                ", which is no file: the folder of a matrix is replaced as a whole, "
+                "so it may hold files only; move " +
+                name + " elsewhere";
       return false;
     }
     if (error) {

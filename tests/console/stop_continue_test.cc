@@ -183,8 +183,7 @@ TEST(StopAndContinue, NeitherIsLostAtAnyMomentAndTheTerminalFollows) {
   ASSERT_TRUE(program.waitUntil([&] {
     if (tries++ % 100 == 0) program.type("x");
     return ::waitpid(program.pid, &status, WNOHANG) == program.pid;
-  }))
-      << program.state();
+  })) << program.state();
   program.pid = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(program.modesAsBefore());

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "text/data_error.h"
 #include "database/matrix_check.h"
 #include "database/matrix_writer.h"
 #include "support/temp_dir.h"
+#include "text/data_error.h"
 
 namespace fs = std::filesystem;
 

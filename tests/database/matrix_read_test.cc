@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "text/data_error.h"
 #include "database/matrix.h"
 #include "support/temp_dir.h"
+#include "text/data_error.h"
 
 namespace {
 

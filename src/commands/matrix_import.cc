@@ -45,8 +45,14 @@ struct TableReader {
   std::vector<std::string> tests;
   std::vector<std::vector<int>> values;
   int rowsRead = 0;  // below the header row, empty rows not counted
+  bool tooManySpecies = false;
 
   void add(bool fault, int row, int column, std::string text) {
+    if (table.findings.size() >= kMaxImportFindings) {
+      ++table.findingsLeftOut;
+      if (fault) ++table.faultsLeftOut;
+      return;
+    }
     table.findings.push_back(ImportFinding{fault, row, column, std::move(text)});
   }
 
@@ -77,6 +83,12 @@ struct TableReader {
     }
     if (header.cells.size() < 2) {
       add(true, kHeaderRow, 0, "the header row names no test: a header cell, then one test name a column");
+      return false;
+    }
+    if (header.cells.size() - 1 > static_cast<std::size_t>(kMatrixMaxTests)) {
+      add(true, kHeaderRow, 0,
+          "the header row names " + std::to_string(header.cells.size() - 1) + " tests, more than the " +
+              std::to_string(kMatrixMaxTests) + " a matrix may have");
       return false;
     }
     for (std::size_t c = 1; c < header.cells.size(); ++c)
@@ -112,6 +124,14 @@ struct TableReader {
 
   void readSpeciesRow(const CsvRow& row) {
     ++rowsRead;
+    if (species.size() >= static_cast<std::size_t>(kMatrixMaxSpecies)) {
+      if (species.size() == static_cast<std::size_t>(kMatrixMaxSpecies) && !tooManySpecies)
+        add(true, row.row, 0,
+            "the table has more species rows than the " + std::to_string(kMatrixMaxSpecies) +
+                " a matrix may have; the rows from here on are not read");
+      tooManySpecies = true;
+      return;
+    }
     const std::size_t width = table.header.size();
     if (!row.fault.empty()) {
       add(true, row.row, row.faultColumn, row.fault);
@@ -164,12 +184,13 @@ bool writeImported(const ImportedTable& table, const MatrixImportArguments& argu
 }  // namespace
 
 int ImportedTable::faults() const {
-  return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const ImportFinding& f) { return f.fault; }));
+  return faultsLeftOut +
+         static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const ImportFinding& f) { return f.fault; }));
 }
 
 ImportedTable readMatrixTable(std::streambuf& csv) {
   ImportedTable table;
-  TableReader reader{table, {}, {}, {}, {}, 0};
+  TableReader reader{table, {}, {}, {}, {}, 0, false};
   CsvReader csvReader = openCsv(csv);
   if (reader.readHeader(csvReader)) {
     CsvRow row;
@@ -218,6 +239,8 @@ int runMatrixImport(const MatrixImportArguments& arguments, std::streambuf& stan
   ImportedTable table = readMatrixTable(fromStandardInput ? standardInput : file);
   for (const ImportFinding& finding : table.findings)
     errors << "zytaxa: " << (finding.fault ? "" : "warning: ") << importFindingText(inputName, table, finding) << "\n";
+  if (table.findingsLeftOut > 0)
+    errors << "zytaxa: " << inputName << ": " << table.findingsLeftOut << " more faults and warnings not shown\n";
   if (int faults = table.faults(); faults > 0) {
     errors << "zytaxa: " << inputName << " not imported (" << faults << (faults == 1 ? " fault" : " faults")
            << "); nothing was written\n";

@@ -101,3 +101,11 @@ CsvReader openCsv(std::streambuf& input);
 // is reported in the row, and reading goes on at the next row. Of a row too
 // long or too wide only the cells before the limit are kept.
 bool readCsvRow(CsvReader& reader, CsvRow& row);
+
+// A cell without the blanks and tabs at either end, as the readers of
+// tables take every name and value.
+inline std::string_view trimmed(std::string_view cell) {
+  while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t')) cell.remove_prefix(1);
+  while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t')) cell.remove_suffix(1);
+  return cell;
+}

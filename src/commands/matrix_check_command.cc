@@ -51,6 +51,8 @@ int runMatrixCheck(const MatrixSource& source, std::ostream& out, std::ostream& 
   MatrixCheck check = checkMatrixFiles(files);
   for (const CheckFinding& finding : check.findings)
     out << (finding.fault ? "fault: " : "warning: ") << findingText(finding) << "\n";
+  if (int more = check.faultsLeftOut + check.warningsLeftOut; more > 0)
+    out << more << " more faults and warnings not shown\n";
   const std::string directory = directoryOf(files.speciesFile);
   out << directory << ", the " << databaseTypeName(source.databaseType) << " files: "
       << counted(check.speciesCount, "species", "species") << ", " << counted(check.testCount, "test", "tests") << ", "

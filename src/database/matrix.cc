@@ -103,11 +103,15 @@ std::vector<PlacedItem> readPlacedItems(const std::string& path) {
   return readAllItems(path, kSpeciesChannel, kMatrixMaxSpecies, "names");
 }
 
-std::vector<NumericItem> readNumericItems(const std::string& path) {
+void forEachNumericItem(const std::string& path, const std::function<void(const NumericItem&)>& each) {
   OpenChannels open;
   openInput(open.channels, path, kPercentChannel);
+  while (moreItems(open.channels, kPercentChannel)) each(readNumericItem(open.channels, kPercentChannel));
+}
+
+std::vector<NumericItem> readNumericItems(const std::string& path) {
   std::vector<NumericItem> items;
-  while (moreItems(open.channels, kPercentChannel)) items.push_back(readNumericItem(open.channels, kPercentChannel));
+  forEachNumericItem(path, [&](const NumericItem& item) { items.push_back(item); });
   return items;
 }
 

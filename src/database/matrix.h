@@ -2,6 +2,7 @@
 // species names: what the commands identify against and check.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ std::vector<PlacedItem> readPlacedItems(const std::string& path);
 // Every numeric item of a data file, read as the dialogue reads
 // percentages, up to the end of the file. Throws DataError.
 std::vector<NumericItem> readNumericItems(const std::string& path);
+// The same items, each given to `each` as it is read, none kept.
+void forEachNumericItem(const std::string& path, const std::function<void(const NumericItem&)>& each);
 
 // Reads a matrix, its sizes counted from the species-name and test-name
 // files; the percentage file must hold exactly one whole number per species

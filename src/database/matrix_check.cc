@@ -21,6 +21,10 @@ namespace {
 struct Checker {
   MatrixCheck& check;
   void add(bool fault, const std::string& file, long line, long item, std::string about, std::string text) {
+    if (check.findings.size() >= kMaxCheckFindings) {
+      ++(fault ? check.faultsLeftOut : check.warningsLeftOut);
+      return;
+    }
     check.findings.push_back(CheckFinding{fault, file, line, item, std::move(about), std::move(text)});
   }
 };
@@ -143,22 +147,18 @@ bool checkValue(Checker& checker, const std::string& path, const NumericItem& it
 // only when both name files could be read.
 void checkValues(Checker& checker, const std::string& path, const std::vector<PlacedItem>& species,
                  const std::vector<PlacedItem>& tests, bool namesUsable) {
-  std::vector<NumericItem> items;
-  try {
-    items = readNumericItems(path);
-  } catch (const DataError& error) {
-    checker.add(true, path, 0, 0, "", error.detail + " (" + error.message + ")");
-    return;
-  }
-  checker.check.valueCount = static_cast<long>(items.size());
   const long testCount = static_cast<long>(tests.size());
   const long needed = static_cast<long>(species.size()) * testCount;
   std::map<long, long> valuesOnLine;  // line: values that begin on it
   std::map<int, std::string> extremes;  // species: its 0 and 100 values
-  std::map<int, long> firstExtreme;      // species: the item of its first
-  for (long k = 0; k < static_cast<long>(items.size()); ++k) {
-    const NumericItem& item = items[static_cast<std::size_t>(k)];
+  std::map<int, std::pair<long, long>> firstExtreme;  // species: the item and line of its first
+  // The values are looked at one by one as they are read, so that the
+  // check takes no memory for them.
+  long k = 0, lastLine = 1, neededLine = 0;
+  auto each = [&](const NumericItem& item) {
     ++valuesOnLine[item.line];
+    lastLine = item.line;
+    if (k == needed) neededLine = item.line;
     std::string about;
     int i = 0, j = 0;
     if (namesUsable && k < needed) {
@@ -167,28 +167,42 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
       about = speciesAbout(species, i) + ", " + testAbout(tests, j);
     }
     int value = 0;
-    if (!checkValue(checker, path, item, k + 1, about, value) || i == 0) continue;
-    if (percentStanding(value) != PercentStanding::extreme) continue;
+    const long number = k++;
+    if (!checkValue(checker, path, item, number + 1, about, value) || i == 0) return;
+    if (percentStanding(value) != PercentStanding::extreme) return;
     std::string& list = extremes[i];
-    if (list.empty()) firstExtreme[i] = k;
+    if (list.empty()) firstExtreme[i] = {number, item.line};
     list += (list.empty() ? "" : ", ") + std::to_string(value) + " in " + testAbout(tests, j);
+  };
+  MatrixCheck& check = checker.check;
+  const std::size_t findingsBefore = check.findings.size();
+  const int faultsBefore = check.faultsLeftOut, warningsBefore = check.warningsLeftOut;
+  try {
+    forEachNumericItem(path, each);
+  } catch (const DataError& error) {
+    // A file the reader cannot read to its end is told by that alone.
+    check.findings.resize(findingsBefore);
+    check.faultsLeftOut = faultsBefore;
+    check.warningsLeftOut = warningsBefore;
+    checker.add(true, path, 0, 0, "", error.detail + " (" + error.message + ")");
+    return;
   }
+  const long valueCount = k;
+  check.valueCount = valueCount;
   for (const auto& [i, list] : extremes) {
-    const NumericItem& item = items[static_cast<std::size_t>(firstExtreme[i])];
-    checker.add(false, path, item.line, firstExtreme[i] + 1, speciesAbout(species, i),
+    checker.add(false, path, firstExtreme[i].second, firstExtreme[i].first + 1, speciesAbout(species, i),
                 list + ": " + kExtremePercentWarning);
   }
   if (!namesUsable) return;
-  const long lastLine = items.empty() ? 1 : items.back().line;
   const std::string need = std::to_string(species.size()) + " species x " + std::to_string(tests.size()) +
                            (tests.size() == 1 ? " test needs " : " tests need ") + std::to_string(needed);
-  if (static_cast<long>(items.size()) < needed) {
+  if (valueCount < needed) {
     checker.add(true, path, lastLine, 0, "",
-                "the file ends after " + std::to_string(items.size()) + " values; " + need +
+                "the file ends after " + std::to_string(valueCount) + " values; " + need +
                     " (the dialogue stops with Input past end of file)");
-  } else if (static_cast<long>(items.size()) > needed) {
-    checker.add(true, path, items[static_cast<std::size_t>(needed)].line, needed + 1, "",
-                "the file holds " + std::to_string(items.size()) + " values; " + need +
+  } else if (valueCount > needed) {
+    checker.add(true, path, neededLine, needed + 1, "",
+                "the file holds " + std::to_string(valueCount) + " values; " + need +
                     " (zytaxa identify --matrix refuses the rest, the dialogue never reads it)");
   }
   // Written one species a line, every line holds one value per test; a line
@@ -209,10 +223,12 @@ bool byPlace(const CheckFinding& a, const CheckFinding& b) { return a.line < b.l
 }  // namespace
 
 int MatrixCheck::faults() const {
-  return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.fault; }));
+  return faultsLeftOut + static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.fault; }));
 }
 
-int MatrixCheck::warnings() const { return static_cast<int>(findings.size()) - faults(); }
+int MatrixCheck::warnings() const {
+  return static_cast<int>(findings.size()) - (faults() - faultsLeftOut) + warningsLeftOut;
+}
 
 MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
   MatrixCheck check;

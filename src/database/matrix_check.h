@@ -23,10 +23,11 @@ struct CheckFinding {
 constexpr std::size_t kMaxCheckFindings = 1000;
 
 struct MatrixCheck {
-  std::vector<CheckFinding> findings;  // in the order of the files, then of their lines; at most kMaxCheckFindings
-  int faultsLeftOut = 0;               // beyond those, counted only
+  // In the order of the files, then of their lines; at most kMaxCheckFindings.
+  std::vector<CheckFinding> findings;
+  int faultsLeftOut = 0;  // beyond those, counted only
   int warningsLeftOut = 0;
-  int speciesCount = 0;                // the names read
+  int speciesCount = 0;  // the names read
   int testCount = 0;
   long valueCount = 0;
   int faults() const;

@@ -17,6 +17,7 @@ constexpr int kSlotsPerThread = 4;
 struct Slot {
   std::vector<CsvRow> rows;
   std::size_t count = 0;
+  std::size_t bytes = 0;  // what its rows hold
   std::string output;
   BatchOutcome outcome;
   bool done = false;  // identified, not yet written
@@ -58,18 +59,23 @@ bool fillSlot(CsvReader& reader, Slot& slot) {
   constexpr std::size_t kSlotBytes = 1 << 18;
   if (slot.rows.size() < kRowsPerSlot) slot.rows.resize(kRowsPerSlot);
   slot.count = 0;
-  std::size_t bytes = 0;
-  while (slot.count < kRowsPerSlot && bytes < kSlotBytes && readCsvRow(reader, slot.rows[slot.count])) {
+  slot.bytes = 0;
+  while (slot.count < kRowsPerSlot && slot.bytes < kSlotBytes && readCsvRow(reader, slot.rows[slot.count])) {
     if (isEmptyRow(slot.rows[slot.count])) continue;
-    bytes += slot.rows[slot.count].cells.heldBytes();
+    slot.bytes += slot.rows[slot.count].cells.heldBytes();
     ++slot.count;
   }
   return slot.count > 0;
 }
 
+// Writes the slot's records; the room of unusually long rows and records is
+// given back then, so that slots waiting to be filled again hold nothing.
 void writeSlot(Slot& slot, std::ostream& out, BatchOutcome& total) {
   out.write(slot.output.data(), static_cast<std::streamsize>(slot.output.size()));
   total.rejected += slot.outcome.rejected;
+  constexpr std::size_t kKeptOutput = 1 << 18;
+  if (slot.output.capacity() > kKeptOutput) std::string().swap(slot.output);
+  for (std::size_t k = 0; k < slot.count; ++k) slot.rows[k].cells.clear();
 }
 
 // The threads share a ring of slots. The calling thread reads rows into the
@@ -147,17 +153,28 @@ BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostr
   BatchOutcome total;
   const std::size_t slotCount = pipeline.slots.size();
   std::size_t next = 0, written = 0;  // sequence numbers of the slots read and written
+  // The rows in flight are bounded in bytes as well: past the bound the
+  // oldest slot is written before another is read.
+  constexpr std::size_t kBytesInFlight = 16 << 20;
+  std::size_t inFlight = 0;
+  auto writeOldest = [&] {
+    Slot& oldest = pipeline.slots[written++ % slotCount];
+    pipeline.writeWhenDone(oldest, out, total);
+    inFlight -= oldest.bytes;
+  };
   for (;; ++next) {
     Slot& slot = pipeline.slots[next % slotCount];
-    if (next - written == slotCount) pipeline.writeWhenDone(pipeline.slots[written++ % slotCount], out, total);
+    if (next - written == slotCount) writeOldest();
+    while (written < next && inFlight >= kBytesInFlight) writeOldest();
     if (!fillSlot(reader, slot)) break;
+    inFlight += slot.bytes;
     {
       std::lock_guard lock(pipeline.mutex);
       pipeline.filled.push_back(next % slotCount);
     }
     pipeline.workReady.notify_one();
   }
-  while (written < next) pipeline.writeWhenDone(pipeline.slots[written++ % slotCount], out, total);
+  while (written < next) writeOldest();
   {
     std::lock_guard lock(pipeline.mutex);
     pipeline.inputEnded = true;

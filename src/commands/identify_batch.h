@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "commands/csv_reader.h"
+#include "text/csv_reader.h"
 #include "commands/isolate_input.h"
 #include "commands/isolate_record.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/csv_reader.h"
+#include "text/csv_reader.h"
 #include "database/database.h"
 #include "identification/candidates.h"
 

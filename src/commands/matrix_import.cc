@@ -11,7 +11,7 @@
 #include <iostream>
 #include <memory>
 
-#include "commands/csv_reader.h"
+#include "text/csv_reader.h"
 #include "commands/isolate_input.h"
 #include "commands/matrix_source.h"
 #include "database/cp437.h"

@@ -1,11 +1,14 @@
 #include "database/matrix.h"
 
+#include <sys/stat.h>
+
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
 #include "database/data_location.h"
 #include "database/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
+#include "database/test_full_names.h"
 
 namespace {
 
@@ -90,6 +93,13 @@ Matrix readMatrix(const MatrixFiles& files) {
   if (moreItems(channels, kPercentChannel)) {
     throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed};
   }
+  std::string sideFile = testFullNamesFile(files.testFile);
+  struct stat status {};
+  if (!sideFile.empty() && ::stat(sideFile.c_str(), &status) == 0) {
+    matrix.testFullNames = readTestFullNames(sideFile, database.testNames, database.testCount);
+  } else {
+    matrix.testFullNames.assign(static_cast<size_t>(database.testCount) + 1, "");
+  }
   return matrix;
 }
 
@@ -97,4 +107,5 @@ void namesToUtf8(Matrix& matrix) {
   for (std::string& name : matrix.speciesNames) name = cp437TextToUtf8(name);
   for (int j = 1; j <= matrix.database.testCount; ++j)
     matrix.database.testNames[j] = cp437TextToUtf8(matrix.database.testNames[j]);
+  for (std::string& name : matrix.testFullNames) name = cp437TextToUtf8(name);
 }

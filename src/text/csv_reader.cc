@@ -1,4 +1,4 @@
-#include "commands/csv_reader.h"
+#include "text/csv_reader.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,7 @@
 // The tools that write the bundled databases: the committed files must be
 // exactly what they write (the clinical ones with zytaxa matrix import from
-// the committed table).
+// the committed table, the general ones with tools/make-general-database
+// from the monograph's table).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -43,10 +44,21 @@ TEST(ClinicalImport, CommittedFilesAreWhatMatrixImportWritesFromTheCommittedTabl
   expectSameFiles(out.path, {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat"});
 }
 
-TEST(MakeGeneralData, CommittedFilesAreWhatTheSeededGeneratorWrites) {
-  TempDir out;
-  ASSERT_EQ(run(shellQuoted(ZYTAXA_BINARY_DIR "/make_general_data") + " " + shellQuoted(out.path)), 0);
-  expectSameFiles(out.path, {"ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat"});
+// The general database, its tests' full names and the list of estimated
+// cells, from the monograph's table; written twice, for the same bytes.
+TEST(MakeGeneralDatabase, CommittedFilesAreWhatTheToolWritesFromTheMonographsTable) {
+  ASSERT_STRNE(ZYTAXA_TRAITS_DIR, "") << "the table yeast-traits-2011 was not found when the build was configured";
+  const std::vector<std::string> files = {"ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat", "general-tests.csv",
+                                          "general-estimated.csv"};
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    TempDir out;
+    ASSERT_EQ(run(shellQuoted(ZYTAXA_PYTHON) + " " + shellQuoted(ZYTAXA_SOURCE_DIR "/tools/make-general-database") +
+                  " --source " + shellQuoted(ZYTAXA_TRAITS_DIR) + " --zytaxa " + shellQuoted(ZYTAXA_PROGRAM) + " " +
+                  shellQuoted(out.path)),
+              0);
+    expectSameFiles(out.path, files);
+  }
 }
 
 }  // namespace

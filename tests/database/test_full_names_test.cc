@@ -104,7 +104,7 @@ TEST(TestFullNames, DamagedSideFileNamesFileAndRow) {
 namespace {
 
 TEST(TestFullNames, BundledSetsNameEveryTest) {
-  for (int type : {1}) {
+  for (int type : {1, 2}) {
     SCOPED_TRACE(type);
     Matrix matrix = readMatrix(catalogueFiles(type, std::string(ZYTAXA_SOURCE_DIR) + "/data"));
     for (int j = 1; j <= matrix.database.testCount; ++j) EXPECT_NE(matrix.testFullNames[j], "") << j;

@@ -75,7 +75,7 @@ TEST(LoadDatabase, ClinicalAfterGeneralLeavesTheRestAsItWas) {
   EXPECT_EQ(database.testNames[52], fixtureTestName(kGeneral, 52));
   EXPECT_EQ(database.percentPositive[1][29], fixturePercent(kGeneral, 1, 29));
   EXPECT_EQ(database.percentPositive[29][1], fixturePercent(kGeneral, 29, 1));
-  EXPECT_EQ(database.percentPositive[434][52], fixturePercent(kGeneral, 434, 52));
+  EXPECT_EQ(database.percentPositive[329][52], fixturePercent(kGeneral, 329, 52));
   EXPECT_EQ(f.run->console.transcript.text, std::string(kLoadingLine) + kLoadingLine);
 }
 
@@ -317,7 +317,7 @@ TEST(LoadDatabase, NeverWritesADataFile) {
   const std::string names[] = {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat", "ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat"};
   for (int k = 0; k < 6; ++k) ::stat(f.dir.file(names[k]).c_str(), &before[k]);
   loadDatabase(*f.run, kGeneral);
-  speciesName(*f.run, 434);
+  speciesName(*f.run, 329);
   loadDatabase(*f.run, kClinical);
   for (int k = 0; k < 6; ++k) {
     ::stat(f.dir.file(names[k]).c_str(), &after[k]);
@@ -409,7 +409,7 @@ TEST(SpeciesName, ReadsTheFileFromItsStartEachTime) {
   LoadedRun f;
   writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kGeneral));
   loadDatabase(*f.run, kGeneral);
-  EXPECT_EQ(speciesName(*f.run, 434), "SPECIES 434");
+  EXPECT_EQ(speciesName(*f.run, 329), "SPECIES 329");
   EXPECT_EQ(speciesName(*f.run, 1), "SPECIES 001");
   EXPECT_EQ(&speciesName(*f.run, 2), &f.run->nameHolder);
   EXPECT_EQ(speciesName(*f.run, 0), "SPECIES 002");  // nothing read: the holder as it was

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "database/built_in_items.h"
-#include "flow/load_database.h"
-#include "state/run_state.h"
+#include "dialogue/load_database.h"
+#include "dialogue/run_state.h"
 #include "support/fixture_database.h"
 
 static void BM_LoadGeneralDatabase(benchmark::State& state) {

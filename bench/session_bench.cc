@@ -22,13 +22,18 @@ std::string pauseKeys(int count) { return std::string(static_cast<size_t>((count
 std::string generalSessionKeys() {
   const Matrix matrix = readMatrix(catalogueFiles(2, kDataDir));
   const int species = matrix.database.speciesCount;
-  std::string keys = "xnn2";                      // title, no hardcopy, no instructions, general
-  keys += "y" + pauseKeys(species);               // the species list and its pauses
-  keys += "yy" "S-1\n";                           // evaluation, line entry, strain number
+  std::string keys = "xnn2";         // title, no hardcopy, no instructions, general
+  keys += "y" + pauseKeys(species);  // the species list and its pauses
+  keys +=
+      "yy"
+      "S-1\n";  // evaluation, line entry, strain number
   keys += std::string(26, '+') + std::string(26, '-') + "\n";
-  keys += "x";                                    // the report's pause
-  keys += "y" + pauseKeys(species);               // the numbered list and its pauses
-  keys += std::to_string(species) + "\n" "n" "n"; // a profile, no other, no further isolate
+  keys += "x";                       // the report's pause
+  keys += "y" + pauseKeys(species);  // the numbered list and its pauses
+  keys += std::to_string(species) +
+          "\n"
+          "n"
+          "n";  // a profile, no other, no further isolate
   return keys;
 }
 
@@ -40,10 +45,16 @@ std::string twentyIsolateKeys() {
   std::string keys = "xn";  // title, no hardcopy
   for (int k = 1; k <= 20; ++k) {
     keys += k == 1 ? "n" : "yn";  // no instructions; later: another isolate, no hardcopy
-    keys += "2nny" "S-" + std::to_string(k) + "\n";  // general, no list, no evaluation, line entry
+    keys +=
+        "2nny"
+        "S-" +
+        std::to_string(k) + "\n";  // general, no list, no evaluation, line entry
     const int species = 1 + (k - 1) * (database.speciesCount / 20);
     for (int j = 1; j <= database.testCount; ++j) keys += database.percentPositive[species][j] >= 50 ? '+' : '-';
-    keys += "\n" "x" "n";  // the report's pause, no profile
+    keys +=
+        "\n"
+        "x"
+        "n";  // the report's pause, no profile
   }
   return keys + "n";  // no further isolate
 }

@@ -13,7 +13,7 @@
 #include "commands/interruption.h"
 #include "commands/matrix_source.h"
 #include "commands/source_matrix.h"
-#include "commands/output_file.h"
+#include "text/whole_file.h"
 #include "commands/progress_bar.h"
 #include "commands/thread_count.h"
 #include "identification/scoring_table.h"

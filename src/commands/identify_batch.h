@@ -6,8 +6,8 @@
 #include <string>
 
 #include "text/csv_reader.h"
-#include "commands/isolate_input.h"
-#include "commands/isolate_record.h"
+#include "identification/isolate_input.h"
+#include "identification/record.h"
 
 struct BatchSetup {
   const ReportSource* source = nullptr;

@@ -1,14 +1,13 @@
 #include "database/matrix.h"
 
-#include <sys/stat.h>
-
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
 #include "database/data_location.h"
-#include "database/cp437.h"
+#include "text/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
 #include "database/test_full_names.h"
+#include "text/paths.h"
 
 namespace {
 
@@ -91,11 +90,10 @@ Matrix readMatrix(const MatrixFiles& files) {
     throw;
   }
   if (moreItems(channels, kPercentChannel)) {
-    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed};
+    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed, FailingStep::tooManyValues};
   }
   std::string sideFile = testFullNamesFile(files.testFile);
-  struct stat status {};
-  if (!sideFile.empty() && ::stat(sideFile.c_str(), &status) == 0) {
+  if (!sideFile.empty() && pathExists(sideFile)) {
     matrix.testFullNames = readTestFullNames(sideFile, database.testNames, database.testCount);
   } else {
     matrix.testFullNames.assign(static_cast<size_t>(database.testCount) + 1, "");

@@ -6,10 +6,11 @@
 
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
-#include "database/cp437.h"
-#include "database/data_error.h"
 #include "database/item_reader.h"
+#include "text/cp437.h"
 #include "text/csv_reader.h"
+#include "text/data_error.h"
+#include "text/paths.h"
 
 namespace {
 
@@ -24,24 +25,16 @@ std::string trimmed(const std::string& text) {
   throw DataError{"Type mismatch", path + ", row " + std::to_string(row) + ": " + what};
 }
 
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-std::string baseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::string testFullNamesFile(const std::string& testFile) {
   BuiltInItems builtIn;
   restoreBuiltIn(builtIn, kCatalogueLine);
-  const std::string name = baseName(testFile);
-  if (name == catalogueEntry(builtIn, 1).testFile) return directoryOf(testFile) + "clinical-tests.csv";
-  if (name == catalogueEntry(builtIn, 2).testFile) return directoryOf(testFile) + "general-tests.csv";
+  const std::string name = fileNameOf(testFile);
+  std::string directory = testFile.find('/') == std::string::npos ? "" : directoryOf(testFile);
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  if (name == catalogueEntry(builtIn, 1).testFile) return directory + "clinical-tests.csv";
+  if (name == catalogueEntry(builtIn, 2).testFile) return directory + "general-tests.csv";
   return "";
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "database/data_error.h"
 #include "database/matrix.h"
 #include "support/temp_dir.h"
+#include "text/data_error.h"
 
 namespace {
 
@@ -45,13 +45,20 @@ TEST(TestFullNames, ReadInTestOrder) {
       {"every test named",
        "general-tests.csv",
        "code,name,source\r\nFGLU,Glucose fermentation,Glucose Fermentation\r\nXYLO,D-Xylose growth,D-Xylose\r\n"
-       "G37,Growth at 37 \xC2\xB0" "C,Growth at 37\xC2\xB0" "C\r\n",
-       {"Glucose fermentation", "D-Xylose growth", "Growth at 37 \xC2\xB0" "C"}},
+       "G37,Growth at 37 \xC2\xB0"
+       "C,Growth at 37\xC2\xB0"
+       "C\r\n",
+       {"Glucose fermentation", "D-Xylose growth",
+        "Growth at 37 \xC2\xB0"
+        "C"}},
       {"some tests named, a byte-order mark, LF line ends, quotes and blanks",
        "general-tests.csv",
-       "\xEF\xBB\xBF" "code,name,source\n FGLU ,\"Glucose, fermented\", x\n\nG37,Growth at 37 C,\n",
+       "\xEF\xBB\xBF"
+       "code,name,source\n FGLU ,\"Glucose, fermented\", x\n\nG37,Growth at 37 C,\n",
        {"Glucose, fermented", "", "Growth at 37 C"}},
-      {"the other set's side file is not read", "clinical-tests.csv", "code,name,source\nFGLU,Glucose,x\n",
+      {"the other set's side file is not read",
+       "clinical-tests.csv",
+       "code,name,source\nFGLU,Glucose,x\n",
        {"", "", ""}},
   };
   for (const Case& c : cases) {

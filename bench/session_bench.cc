@@ -24,16 +24,11 @@ std::string generalSessionKeys() {
   const int species = matrix.database.speciesCount;
   std::string keys = "xnn2";         // title, no hardcopy, no instructions, general
   keys += "y" + pauseKeys(species);  // the species list and its pauses
-  keys +=
-      "yy"
-      "S-1\n";  // evaluation, line entry, strain number
+  keys += "yyS-1\n";                 // evaluation, line entry, strain number
   keys += std::string(26, '+') + std::string(26, '-') + "\n";
-  keys += "x";                       // the report's pause
-  keys += "y" + pauseKeys(species);  // the numbered list and its pauses
-  keys += std::to_string(species) +
-          "\n"
-          "n"
-          "n";  // a profile, no other, no further isolate
+  keys += "x";                               // the report's pause
+  keys += "y" + pauseKeys(species);          // the numbered list and its pauses
+  keys += std::to_string(species) + "\nnn";  // a profile, no other, no further isolate
   return keys;
 }
 
@@ -45,16 +40,11 @@ std::string twentyIsolateKeys() {
   std::string keys = "xn";  // title, no hardcopy
   for (int k = 1; k <= 20; ++k) {
     keys += k == 1 ? "n" : "yn";  // no instructions; later: another isolate, no hardcopy
-    keys +=
-        "2nny"
-        "S-" +
-        std::to_string(k) + "\n";  // general, no list, no evaluation, line entry
+    // General, no list, no evaluation, line entry, the strain number.
+    keys += "2nnyS-" + std::to_string(k) + "\n";
     const int species = 1 + (k - 1) * (database.speciesCount / 20);
     for (int j = 1; j <= database.testCount; ++j) keys += database.percentPositive[species][j] >= 50 ? '+' : '-';
-    keys +=
-        "\n"
-        "x"
-        "n";  // the report's pause, no profile
+    keys += "\nxn";  // the results end, the report's pause, no profile
   }
   return keys + "n";  // no further isolate
 }

@@ -17,7 +17,7 @@ struct MatrixFiles {
 
 struct Matrix {
   Database database;
-  std::vector<std::string> speciesNames;  // 1-based
+  std::vector<std::string> speciesNames;   // 1-based
   std::vector<std::string> testFullNames;  // 1-based; empty where no side file names the test
 };
 

@@ -72,10 +72,13 @@ struct SmallTable {
                  "Original names\tname in the model\taerobic/anaerobic\tsource\tyHMPu5000034998_Zeta_alba\t"
                  "Alpha_beta_JCM3601\tAlpha_gamma\tAlpha_delta\tAlpha_epsilon\tZeta_alba\tOmega_solo\n"
                  "Glucose Fermentation\tD-glucose\t0\tC\t1\t0\tv\tn\t1\t0\t0\n"
-                 "D-Xylose\tD-xylose\t1\tC\t1\t1\t1\t1\t" + cell + "\t1\t1\n"
-                 "Growth at 37\xC2\xB0" "C\t\t\t\tn\t1\t0\t1\tn\tn\tn\n"
-                 "Nitrate\tnitrate\t1\tN\t0\t1\tn\t0\t1\t0\tn\n"
-                 "CoQ (Main component)\t\t\t\tQ9\tQ9\tQ8\tQ9\tQ9\tQ9\tQ9\n");
+                 "D-Xylose\tD-xylose\t1\tC\t1\t1\t1\t1\t" +
+                     cell +
+                     "\t1\t1\n"
+                     "Growth at 37\xC2\xB0"
+                     "C\t\t\t\tn\t1\t0\t1\tn\tn\tn\n"
+                     "Nitrate\tnitrate\t1\tN\t0\t1\tn\t0\t1\t0\tn\n"
+                     "CoQ (Main component)\t\t\t\tQ9\tQ9\tQ8\tQ9\tQ9\tQ9\tQ9\n");
     source.write("clades.tsv",
                  "Stains\tMajor clade\tBiomass_Phenotype\nyHMPu5000034998_Zeta_alba\tA\tNormal\n"
                  "Alpha_beta_JCM3601\tA\tNormal\nAlpha_gamma\tA\tNormal\nAlpha_delta\tA\tNormal\n"
@@ -83,10 +86,10 @@ struct SmallTable {
   }
   // Runs the tool into `out` with --tests N; its exit status, standard error in `errors`.
   int make(const TempDir& out, int tests, std::string& errors) const {
-    std::string command = shellQuoted(ZYTAXA_PYTHON) + " " + shellQuoted(ZYTAXA_SOURCE_DIR "/tools/make-general-database") +
-                          " --source " + shellQuoted(source.path) + " --zytaxa " + shellQuoted(ZYTAXA_PROGRAM) +
-                          " --tests " + std::to_string(tests) + " " + shellQuoted(out.file("set")) + " 2>" +
-                          shellQuoted(out.file("errors"));
+    std::string command =
+        shellQuoted(ZYTAXA_PYTHON) + " " + shellQuoted(ZYTAXA_SOURCE_DIR "/tools/make-general-database") +
+        " --source " + shellQuoted(source.path) + " --zytaxa " + shellQuoted(ZYTAXA_PROGRAM) + " --tests " +
+        std::to_string(tests) + " " + shellQuoted(out.file("set")) + " 2>" + shellQuoted(out.file("errors"));
     int status = run(command);
     errors = readWholeFile(out.file("errors"));
     return status;
@@ -107,7 +110,9 @@ TEST(MakeGeneralDatabase, SpeciesTestsAndPercentagesFromASmallTable) {
   EXPECT_EQ(readWholeFile(set + "ZYBIDAT.dat"), "3,97,97\r\n50,97,3\r\n97,66,97\r\n50,3,66\r\n3,66,50\r\n50,66,3\r\n");
   EXPECT_EQ(readWholeFile(set + "general-tests.csv"),
             "code,name,source\r\nFGLU,Glucose fermentation,Glucose Fermentation\r\n"
-            "G37,Growth at 37 \xC2\xB0" "C,Growth at 37\xC2\xB0" "C\r\nNITR,Nitrate growth (nitrogen source),Nitrate\r\n");
+            "G37,Growth at 37 \xC2\xB0"
+            "C,Growth at 37\xC2\xB0"
+            "C\r\nNITR,Nitrate growth (nitrogen source),Nitrate\r\n");
   EXPECT_EQ(readWholeFile(set + "general-estimated.csv"),
             "species,test,percent,estimated from\r\n"
             "Alpha delta,FGLU,50,\"genus Alpha, 3 species described, share positive 0.500\"\r\n"

@@ -29,7 +29,7 @@ struct FixedRow {
 const FixedRow kFixedRows[] = {
     {1, "   ZYTAXA is an identification system for the identification"},
     {2, "of zytaxa to the species level.  There are 28 clinical spp. in one"},
-    {3, "data base & 434 species of non-clinical (general) zytaxa in the"},
+    {3, "data base & 329 species of non-clinical (general) zytaxa in the"},
     {4, "other data base."},
     {5, "   1).  Your strain number is your isolate designation."},
     {6, "   2).  Test results are entered, +, -, or 0(zero), where"},
@@ -52,7 +52,7 @@ const FixedRow kOpenings[] = {
 TEST(Instructions, PageStopsAtTheKeyPrompt) {
   Console console;
   useTestConsole(console);
-  EXPECT_THROW(showInstructions(console, 28, 434), KeyboardEnded);  // no key to continue
+  EXPECT_THROW(showInstructions(console, 28, 329), KeyboardEnded);  // no key to continue
   std::vector<std::string> lines = linesOf(console.transcript.text);
   ASSERT_EQ(lines.size(), 22u);
   for (const FixedRow& fixed : kFixedRows) EXPECT_EQ(lines[fixed.row - 1], fixed.text) << fixed.row;
@@ -69,7 +69,7 @@ TEST(Instructions, AnyKeyGivesTheCreditsAndTheRule) {
     SCOPED_TRACE(testing::PrintToString(key));
     Console console;
     useTestConsole(console, key);
-    showInstructions(console, 28, 434);
+    showInstructions(console, 28, 329);
     std::vector<std::string> lines = linesOf(console.transcript.text);
     ASSERT_EQ(lines.size(), 28u);
     EXPECT_EQ(lines[22], "");

@@ -97,7 +97,25 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
   return true;
 }
 
-bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault) {
+bool panelFromList(const Database& database, std::string_view list, std::vector<bool>& panel, InputFault& fault) {
+  panel.assign(static_cast<std::size_t>(database.testCount) + 1, false);
+  for (;;) {
+    std::size_t comma = list.find(',');
+    std::string_view name = trimmed(list.substr(0, comma));
+    if (name.empty()) return reject(fault, "an empty test name: give the tests as CODE,CODE,...");
+    std::string unknown = unknownTest(database, name);
+    if (!unknown.empty()) return reject(fault, unknown);
+    int test = findTest(database, name);
+    if (panel[static_cast<std::size_t>(test)])
+      return reject(fault, "the test " + database.testNames[test] + " is named twice");
+    panel[static_cast<std::size_t>(test)] = true;
+    if (comma == std::string_view::npos) return true;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault,
+                   const HeaderRules& rules) {
   if (!header.fault.empty()) return reject(fault, header.fault, header.faultColumn);
   columns = IsolateColumns();
   columns.testOfColumn.assign(header.cells.size(), 0);
@@ -112,8 +130,19 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
       columns.strainColumn = column;
       continue;
     }
+    if (rules.knownSpecies && sameText(name, "species")) {
+      if (columns.speciesColumn != 0)
+        return reject(fault, "the species column is named twice, also in column " +
+                                 std::to_string(columns.speciesColumn), column);
+      columns.speciesColumn = column;
+      continue;
+    }
     if (name.empty()) return reject(fault, "the column has no name", column);
     std::string unknown = unknownTest(database, name);
+    if (!unknown.empty() && rules.unknownColumns != nullptr) {
+      rules.unknownColumns->push_back({unknown, column});
+      continue;
+    }
     if (!unknown.empty()) return reject(fault, unknown, column);
     int test = findTest(database, name);
     if (columnOfTest[test] != 0)
@@ -121,6 +150,10 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
                                std::to_string(columnOfTest[test]), column);
     columnOfTest[test] = column;
     columns.testOfColumn[k] = test;
+  }
+  if (rules.knownSpecies) {
+    if (columns.speciesColumn == 0) return reject(fault, "the header row has no species column");
+    return true;
   }
   if (columns.strainColumn == 0) return reject(fault, "the header row has no strain column");
   return true;
@@ -135,7 +168,7 @@ bool isEmptyRow(const CsvRow& row) {
 bool readIsolateRow(const Database& database, const IsolateColumns& columns, const CsvRow& row, Results& results,
                     std::optional<std::string>& strain, InputFault& fault) {
   const std::size_t strainAt = static_cast<std::size_t>(columns.strainColumn - 1);
-  bool strainRead = strainAt < row.cells.size() && (row.fault.empty() || row.faultColumn != columns.strainColumn);
+  bool strainRead = columns.strainColumn > 0 && strainAt < row.cells.size() && (row.fault.empty() || row.faultColumn != columns.strainColumn);
   strain.reset();
   if (strainRead) strain = std::string(trimmed(row.cells[strainAt]));
   if (!row.fault.empty()) return reject(fault, row.fault, row.faultColumn);

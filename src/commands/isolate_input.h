@@ -31,16 +31,32 @@ bool resultsFromLine(const Database& database, std::string_view line, Results& r
 // "NAME=R,NAME=R": each named test gets its result; the others are not done.
 bool resultsFromList(const Database& database, std::string_view list, Results& results, InputFault& fault);
 
+// "CODE,CODE,...": the tests of a panel, each named as in --tests; the
+// panel's element j is true for test j (1-based; element 0 unused).
+bool panelFromList(const Database& database, std::string_view list, std::vector<bool>& panel, InputFault& fault);
+
 // What the columns of a table hold: the strain column and the test of each
 // other column.
 struct IsolateColumns {
-  int strainColumn = 0;          // 1-based
-  std::vector<int> testOfColumn;  // [column - 1]; 0 for the strain column
+  int strainColumn = 0;          // 1-based; 0 when there is none
+  int speciesColumn = 0;         // 1-based, in a table of known strains; 0 otherwise
+  std::vector<int> testOfColumn;  // [column - 1]; 0 for the strain and species columns
+};
+
+// How a header row is read besides the test columns.
+struct HeaderRules {
+  // A table of strains of known species: a "species" column is needed and
+  // the strain column may be left out.
+  bool knownSpecies = false;
+  // When given, a column that names no test is added here and left unread,
+  // instead of refusing the header row.
+  std::vector<InputFault>* unknownColumns = nullptr;
 };
 
 // The header row names the strain column ("strain") and test columns, each
 // test once, in any order.
-bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault);
+bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault,
+                   const HeaderRules& rules = {});
 
 // A row with nothing in any cell: an empty line, or only delimiters.
 bool isEmptyRow(const CsvRow& row);

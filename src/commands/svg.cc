@@ -1,9 +1,12 @@
 #include "commands/svg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
+
+#include "commands/text_widths.inc"
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
@@ -26,7 +29,35 @@ size_t utf8Length(std::string_view text, size_t at) {
   return valid ? length : 0;
 }
 
+// The code point of the UTF-8 sequence of `length` bytes at `at`.
+char32_t codePoint(std::string_view text, size_t at, size_t length) {
+  auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[at + k])); };
+  if (length == 1) return byte(0);
+  char32_t c = byte(0) & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) c = (c << 6) | (byte(k) & 0x3F);
+  return c;
+}
+
 }  // namespace
+
+double textWidth(std::string_view text, double size, bool bold) {
+  const unsigned short* widths = bold ? kBoldWidths : kRegularWidths;
+  double thousandths = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t length = utf8Length(text, at);
+    char32_t c = length == 0 ? U'\uFFFD' : codePoint(text, at, length);
+    at += length == 0 ? 1 : length;
+    unsigned short width = c >= kFirstMeasured && c <= kLastMeasured ? widths[c - kFirstMeasured] : 0;
+    thousandths += width != 0 ? width : 1000;
+  }
+  return thousandths * size / 1000;
+}
+
+double widestTextWidth(const std::vector<std::string>& texts, int count, double size, bool bold) {
+  double widest = 0;
+  for (int k = 1; k <= count; ++k) widest = std::max(widest, textWidth(texts[static_cast<size_t>(k)], size, bold));
+  return widest;
+}
 
 std::string xmlText(std::string_view text) {
   std::string out;

@@ -74,7 +74,7 @@ int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostr
   InputFault fault;
   if (!arguments.panel.empty() && !panelFromList(database, arguments.panel, panel, fault)) {
     errors << "zytaxa: --tests: " << fault.message << "\n";
-    return kMatrixCommandFailed;
+    return kMatrixCommandLine;
   }
   std::string error;
   if (!arguments.svgFile.empty() && !canWriteFile(arguments.svgFile, error)) {

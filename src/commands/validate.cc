@@ -27,7 +27,6 @@
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
-constexpr int kCommandLineError = 2;
 
 // A species name as it is compared: lower case, blanks around it dropped
 // and every run of blanks within it one blank.
@@ -145,6 +144,7 @@ bool readSynonyms(const std::string& path, SpeciesNames& names, std::ostream& er
 struct StrainsTable {
   std::vector<KnownStrain> strains;
   bool anyRefused = false;
+  int columnsLeftOut = 0;
 };
 
 std::string placed(const std::string& file, int row, int column, const std::vector<std::string>& names) {
@@ -187,6 +187,7 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
     errors << "zytaxa: " << placed(path, 1, unknown.column, columnNames) << ": " << unknown.message
            << "; the column is left out\n";
     table.anyRefused = true;
+    ++table.columnsLeftOut;
   }
   const std::size_t speciesAt = static_cast<std::size_t>(columns.speciesColumn - 1);
   Results results;
@@ -281,7 +282,7 @@ int runValidate(const ValidateArguments& arguments, std::ostream& out, std::ostr
   InputFault fault;
   if (!arguments.panel.empty() && !panelFromList(database, arguments.panel, report.panel, fault)) {
     errors << "zytaxa: --tests: " << fault.message << "\n";
-    return kCommandLineError;
+    return kMatrixCommandLine;
   }
   std::string error;
   if (!arguments.svgFile.empty() && !canWriteFile(arguments.svgFile, error)) {
@@ -312,8 +313,12 @@ int runValidate(const ValidateArguments& arguments, std::ostream& out, std::ostr
   if (!writeOutput(out, reportText(report, arguments.format), errors, "the report")) return kMatrixCommandFailed;
   if (table.anyRefused) {
     long refused = static_cast<long>(report.refusedRows.size() + report.unmatched.size());
-    errors << "zytaxa: " << refused << " of " << report.rows << (report.rows == 1 ? " row" : " rows")
-           << " refused; the report counts the others\n";
+    if (table.columnsLeftOut > 0)
+      errors << "zytaxa: " << table.columnsLeftOut << (table.columnsLeftOut == 1 ? " column" : " columns")
+             << " left out; the report counts the others\n";
+    if (refused > 0)
+      errors << "zytaxa: " << refused << " of " << report.rows << (report.rows == 1 ? " row" : " rows")
+             << " refused; the report counts the others\n";
     return kMatrixCommandFailed;
   }
   return 0;

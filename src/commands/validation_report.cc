@@ -69,7 +69,7 @@ void appendTable(std::string& out, const ValidationReport& report) {
                         ": " + strain.species + (strain.nearest.empty() ? "" : ", nearest " + strain.nearest));
   }
   appendLine(out, "  " + std::to_string(report.refusedRows.size()) + " refused" +
-                      (report.refusedRows.empty() ? "" : ", rows " + rowsText(report.refusedRows) +
+                      (report.refusedRows.empty() ? "" : (report.refusedRows.size() == 1 ? ", row " : ", rows ") + rowsText(report.refusedRows) +
                                                              " (see the messages)"));
   if (tally.overall.strains > 0) {
     appendLine(out, "  tests done per strain: mean " +

@@ -72,7 +72,7 @@ void drawRow(std::string& out, const Row& row, double top, const Columns& column
     x += length;
   }
   for (int k = 0; k < 3; ++k) svgText(out, columns.figureRight[k], top + 12, row.figures[k], "text-anchor=\"end\"");
-  if (!row.right.empty()) svgText(out, columns.rightLeft, top + 12, row.right, "class=\"wrong\"");
+  if (!row.right.empty()) svgText(out, columns.rightLeft, top + 12, row.right, row.bar.strains > 0 && row.bar.counts[0] < row.bar.strains ? "class=\"wrong\"" : "");
 }
 
 std::string takenForText(const ValidationReport& report, int species) {
@@ -126,10 +126,10 @@ std::string validationSvg(const ValidationReport& report) {
   const std::string speciesHeading = "Species, the worst identified first";
   const std::string barHeading = "Where its own species came";
   const std::string figureHeadings[3] = {"Strains", "First", "Top 3"};
-  const std::string rightHeading = "Taken for (strains)";
+  const std::string takenForHeading = "Taken for (strains)";
   Columns columns;
   double labels = std::max(textWidth(verdictHeading, kTextSize, true), textWidth(speciesHeading, kTextSize, true));
-  double rights = textWidth(rightHeading, kTextSize, true);
+  double rights = textWidth(takenForHeading, kTextSize, true);
   double figureWidths[3];
   for (int k = 0; k < 3; ++k) figureWidths[k] = textWidth(figureHeadings[k], kTextSize, true);
   for (const std::vector<Row>* rows : {&verdicts, &species}) {
@@ -168,20 +168,20 @@ std::string validationSvg(const ValidationReport& report) {
     y += kLegendStep;
   }
   if (!others.empty()) svgText(out, kMargin, y + 2, others);
-  auto drawTable = [&](const std::string& heading, const std::vector<Row>& rows, double top) {
+  auto drawTable = [&](const std::string& heading, const std::vector<Row>& rows, double top, const std::string& rightHeading) {
     svgText(out, columns.labelRight, top - 8, heading, "class=\"heading\" text-anchor=\"end\"");
     svgText(out, columns.barLeft, top - 8, barHeading, "class=\"heading\"");
     for (int k = 0; k < 3; ++k)
       svgText(out, columns.figureRight[k], top - 8, figureHeadings[k], "class=\"heading\" text-anchor=\"end\"");
-    svgText(out, columns.rightLeft, top - 8, rightHeading, "class=\"heading\"");
+    if (!rightHeading.empty()) svgText(out, columns.rightLeft, top - 8, rightHeading, "class=\"heading\"");
     for (std::size_t r = 0; r < rows.size(); ++r) {
       double rowTop = top + static_cast<double>(r) * kRowHeight;
       if (r % 2 == 1) svgRect(out, kMargin, rowTop, columns.width - 2 * kMargin, kRowHeight, "#f3f3f3");
       drawRow(out, rows[r], rowTop, columns);
     }
   };
-  drawTable(verdictHeading, verdicts, verdictsTop);
-  drawTable(speciesHeading, species, speciesTop);
+  drawTable(verdictHeading, verdicts, verdictsTop, "");
+  drawTable(speciesHeading, species, speciesTop, takenForHeading);
   svgEnd(out);
   return out;
 }

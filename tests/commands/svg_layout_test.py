@@ -10,6 +10,7 @@ With --png, the heat maps of the smallest and the largest matrix are also
 saved as PNG files in DIR (how doc/heat-map-*.png are made).
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -109,8 +110,20 @@ def overlaps(boxes):
     return found
 
 
+def without_titles(path):
+    """A copy of the picture without its <title> elements: they are never
+    drawn, and Chromium takes a minute to load the 22,568 of the largest heat
+    map."""
+    with open(path, encoding="utf-8") as f:
+        text = re.sub(r"<title>[^<]*</title>", "", f.read())
+    copy = path[:-4] + "-untitled.svg"
+    with open(copy, "w", encoding="utf-8") as f:
+        f.write(text)
+    return copy
+
+
 def check(driver, path):
-    driver.get("file://" + path)
+    driver.get("file://" + without_titles(path))
     width, height, boxes = driver.execute_script(MEASURE)
     faults = []
     if not boxes:
@@ -123,37 +136,43 @@ def check(driver, path):
     return faults
 
 
-def screenshot(driver, path, png):
-    driver.get("file://" + path)
+def screenshot(driver, path, png, scale):
+    """The whole picture as PNG, at `scale` pixels per pixel of the picture."""
+    driver.get("file://" + without_titles(path))
     width, height, _ = driver.execute_script(MEASURE)
-    driver.set_window_size(int(width) + 40, int(height) + 200)
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": int(width) + 1, "height": int(height) + 1, "deviceScaleFactor": scale, "mobile": False})
     driver.find_element("tag name", "svg").screenshot(png)
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 def main():
     zytaxa = os.path.abspath(sys.argv[1])
-    png_dir = sys.argv[sys.argv.index("--png") + 1] if "--png" in sys.argv else None
+    png_dir = os.path.abspath(sys.argv[sys.argv.index("--png") + 1]) if "--png" in sys.argv else None
     work = tempfile.mkdtemp(prefix="zytaxa-svg-")
+    os.chdir(work)
     driver = browser(os.path.join(work, "profile"))
     failures = 0
     try:
         for species, tests in SIZES:
-            directory = os.path.join(work, "%dx%d" % (species, tests))
+            # Named relative to the working directory, so that the pictures' titles
+            # name the matrix by its size.
+            directory = "%dx%d" % (species, tests)
             write_matrix(directory, species, tests)
             pictures = {
                 "show": ["matrix", "show", directory, "--svg"],
                 "evaluate": ["matrix", "evaluate", directory, "--strains", "3", "--error", "0.05", "--svg"],
-                "validate": ["matrix", "validate", directory, "--strains", os.path.join(directory, "strains.csv"), "--svg"],
+                "validate": ["matrix", "validate", directory, "--strains", directory + "/strains.csv", "--svg"],
             }
             for name, args in pictures.items():
                 svg = os.path.join(directory, name + ".svg")
-                run = subprocess.run([zytaxa] + args + [svg], capture_output=True, text=True, cwd=directory)
+                run = subprocess.run([zytaxa] + args + [svg], capture_output=True, text=True)
                 if run.returncode != 0 or not os.path.exists(svg):
                     print("%dx%d %s: status %d: %s" % (species, tests, name, run.returncode, run.stderr[-2000:]))
                     failures += 1
                     continue
                 started = time.monotonic()
-                faults = check(driver, svg)
+                faults = check(driver, os.path.abspath(svg))
                 print("%dx%d %s: %d faults, %.1f s" % (species, tests, name, len(faults), time.monotonic() - started))
                 for fault in faults[:10]:
                     print("%dx%d %s: %s" % (species, tests, name, fault))
@@ -161,8 +180,9 @@ def main():
                     print("%dx%d %s: and %d more" % (species, tests, name, len(faults) - 10))
                 failures += bool(faults)
             if png_dir and (species, tests) in (SIZES[0], SIZES[-1]):
-                screenshot(driver, os.path.join(directory, "show.svg"),
-                           os.path.join(png_dir, "heat-map-%dx%d.png" % (species, tests)))
+                # The largest at half size: the whole of it, small enough to keep.
+                screenshot(driver, os.path.abspath(os.path.join(directory, "show.svg")),
+                           os.path.join(png_dir, "heat-map-%dx%d.png" % (species, tests)), 1 if species == 1 else 0.5)
     finally:
         driver.quit()
         shutil.rmtree(work, ignore_errors=True)

@@ -12,7 +12,7 @@
 #include "identification/strain_simulation.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
-#include "commands/csv_row.h"
+#include "text/csv_writer.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ std::string writeStrains(const TempDir& dir) {
     StrainStream stream = strainStream(7, species, k / database.speciesCount);
     drawStrain(database, species, kMisread, stream, results);
     std::vector<std::string> row = {matrix.speciesNames[species], "S" + std::to_string(k)};
-    for (int j = 1; j <= database.testCount; ++j) row.push_back(results[static_cast<size_t>(j)]);
+    for (int j = 1; j <= database.testCount; ++j)
+      row.push_back(std::string(1, resultSymbol(results[static_cast<size_t>(j)])));
     appendCsvRow(text, row);
   }
   const std::string path = dir.file("strains.csv");
@@ -50,8 +51,9 @@ void BM_ValidateGeneral100000(benchmark::State& state) {
                                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   TempDir dir;
   const std::string strains = writeStrains(dir);
-  std::vector<std::string> args = {"matrix", "validate", "--db", "general", "--data-dir", kDataDir,
-                                   "--strains", strains, "--format", "json", "--threads", std::to_string(threads)};
+  std::vector<std::string> args = {"matrix",     "validate", "--db",      "general",
+                                   "--data-dir", kDataDir,   "--strains", strains,
+                                   "--format",   "json",     "--threads", std::to_string(threads)};
   for (auto _ : state) {
     ProgramResult result = runProgram(dir.path, args, "");
     if (result.status != 0) state.SkipWithError(result.errors.c_str());

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/svg.h"
+#include "text/svg.h"
 
 namespace {
 
@@ -14,9 +14,9 @@ constexpr double kRowHeight = 16;
 constexpr double kBarWidth = 300;
 constexpr double kTextSize = 11;
 constexpr double kTitleSize = 16;
-constexpr double kGap = 8;          // between a column and the next
-constexpr double kFigureGap = 12;   // between figure columns
-constexpr double kLegendTop = 70;   // the first legend line's baseline
+constexpr double kGap = 8;         // between a column and the next
+constexpr double kFigureGap = 12;  // between figure columns
+constexpr double kLegendTop = 70;  // the first legend line's baseline
 constexpr double kLegendStep = 14;
 constexpr int kConfusionsShown = 3;
 constexpr const char* kCorrectColour = "#2e8b57";
@@ -42,9 +42,11 @@ std::string confusionText(const EvaluationReport& report, int species) {
   double strains = report.settings.strainsPerSpecies;
   for (size_t k = 0; k < confusions.size() && k < kConfusionsShown; ++k) {
     if (!text.empty()) text += ", ";
-    text += report.matrix->speciesNames[confusions[k].first] + " " + percentText(static_cast<double>(confusions[k].second) / strains);
+    text += report.matrix->speciesNames[confusions[k].first] + " " +
+            percentText(static_cast<double>(confusions[k].second) / strains);
   }
-  if (confusions.size() > kConfusionsShown) text += ", and " + std::to_string(confusions.size() - kConfusionsShown) + " more";
+  if (confusions.size() > kConfusionsShown)
+    text += ", and " + std::to_string(confusions.size() - kConfusionsShown) + " more";
   return text;
 }
 
@@ -130,16 +132,18 @@ std::string confusionSvg(const EvaluationReport& report) {
   columns.confusionLeft = x + kFigureGap;
   double right = columns.confusionLeft + std::max(widestTextWidth(confusions, speciesCount, kTextSize),
                                                   textWidth(confusionHeading, kTextSize, true));
-  right = std::max(right, columns.barLeft + std::max(textWidth(pairsHeading, kTextSize, true),
-                                                     kBarWidth + 6 + widestTextWidth(figures, database.testCount, kTextSize)));
-  right = std::max({right, kMargin + textWidth(header.title, kTitleSize, true), kMargin + textWidth(header.overall, kTextSize),
-                    kMargin + textWidth(header.panel, kTextSize)});
+  right = std::max(right,
+                   columns.barLeft + std::max(textWidth(pairsHeading, kTextSize, true),
+                                              kBarWidth + 6 + widestTextWidth(figures, database.testCount, kTextSize)));
+  right = std::max({right, kMargin + textWidth(header.title, kTitleSize, true),
+                    kMargin + textWidth(header.overall, kTextSize), kMargin + textWidth(header.panel, kTextSize)});
   for (const auto& [colour, text] : header.legend) right = std::max(right, kMargin + 15 + textWidth(text, kTextSize));
   columns.width = right + kMargin;
 
   double y = 52;
   std::string out;
-  const double tableTop = kLegendTop + static_cast<double>(header.legend.size()) * kLegendStep + (header.panel.empty() ? 22 : 36);
+  const double tableTop =
+      kLegendTop + static_cast<double>(header.legend.size()) * kLegendStep + (header.panel.empty() ? 22 : 36);
   const double testsTop = tableTop + static_cast<double>(order.size()) * kRowHeight + kRowHeight;
   const double height = testsTop + static_cast<double>(database.testCount + 1) * kRowHeight + kMargin;
   svgStart(out, columns.width, height, std::string(kStyle) + "text{" + std::string(kPictureFont) + "}");
@@ -172,7 +176,8 @@ std::string confusionSvg(const EvaluationReport& report) {
     for (size_t k = 0; k < 3; ++k) {
       double part = parts[k].first;
       if (part <= 0) continue;
-      svgRect(out, barX, top + 2, part * kBarWidth, kRowHeight - 4, parts[k].second, name + ": " + percentText(part) + " " + kinds[k]);
+      svgRect(out, barX, top + 2, part * kBarWidth, kRowHeight - 4, parts[k].second,
+              name + ": " + percentText(part) + " " + kinds[k]);
       barX += part * kBarWidth;
     }
     for (size_t k = 0; k < 3; ++k)
@@ -191,7 +196,8 @@ std::string confusionSvg(const EvaluationReport& report) {
     svgText(out, columns.labelRight, y + 12, database.testNames[j], "text-anchor=\"end\"");
     double length = kBarWidth * static_cast<double>(separated) / static_cast<double>(most);
     if (separated > 0) svgRect(out, columns.barLeft, y + 3, length, kRowHeight - 6, "#4a6fa5");
-    svgText(out, columns.barLeft + length + 6, y + 12, figures[static_cast<size_t>(j)], separated > 0 ? "" : "class=\"wrong\"");
+    svgText(out, columns.barLeft + length + 6, y + 12, figures[static_cast<size_t>(j)],
+            separated > 0 ? "" : "class=\"wrong\"");
   }
   svgEnd(out);
   return out;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "commands/matrix_show.h"
-#include "commands/svg.h"
+#include "database/matrix_rules.h"
+#include "text/svg.h"
 
 namespace {
 
@@ -16,9 +16,9 @@ constexpr double kTextSize = 11;
 constexpr double kTitleSize = 16;
 constexpr double kGap = 8;  // between a text and what it labels
 constexpr double kTitleBaseline = 30;
-constexpr double kLegendTop = 48;       // the legend's swatches, below the title
-constexpr double kLegendHeight = 60;    // swatches, their numbers and the key's line
-constexpr double kLegendStep = 2;       // pixels per percentage point
+constexpr double kLegendTop = 48;     // the legend's swatches, below the title
+constexpr double kLegendHeight = 60;  // swatches, their numbers and the key's line
+constexpr double kLegendStep = 2;     // pixels per percentage point
 constexpr const char* kStyle =
     "text{font-size:11px;fill:#222}.title{font-size:16px;font-weight:bold}"
     ".value{font-size:8px;text-anchor:middle}.light{fill:#ffffff}";
@@ -35,9 +35,7 @@ std::string shade(int percent) {
 
 bool darkAt(int percent) { return percent >= 55; }
 
-double legendWidth() {
-  return std::max(100 * kLegendStep + 10.5, textWidth(kLegendKey, kTextSize));
-}
+double legendWidth() { return std::max(100 * kLegendStep + 10.5, textWidth(kLegendKey, kTextSize)); }
 
 void drawLegend(std::string& out, double x, double y) {
   for (int p = 0; p <= 100; p += 5) svgRect(out, x + p * kLegendStep, y, 10.5, 12, shade(p));
@@ -65,9 +63,9 @@ std::string heatMapSvg(const Matrix& matrix, const std::string& label) {
   const double longestTest = widestTextWidth(database.testNames, database.testCount, kTextSize);
   const double left = kMargin + longestName + kGap;
   const double top = kLegendTop + kLegendHeight + longestTest + kGap;
-  const double width = std::max({left + database.testCount * kCellWidth + kMargin,
-                                 kMargin + textWidth(title, kTitleSize, true) + kMargin,
-                                 kMargin + legendWidth() + kMargin});
+  const double width =
+      std::max({left + database.testCount * kCellWidth + kMargin,
+                kMargin + textWidth(title, kTitleSize, true) + kMargin, kMargin + legendWidth() + kMargin});
   const double height = top + database.speciesCount * kCellHeight + kMargin;
 
   std::string out;
@@ -77,8 +75,7 @@ std::string heatMapSvg(const Matrix& matrix, const std::string& label) {
   for (int j = 1; j <= database.testCount; ++j) {
     double x = left + (j - 1) * kCellWidth + kCellWidth / 2 + 4;
     double y = top - kGap / 2;
-    svgText(out, x, y, database.testNames[j],
-            "transform=\"rotate(-90 " + svgNumber(x) + " " + svgNumber(y) + ")\"");
+    svgText(out, x, y, database.testNames[j], "transform=\"rotate(-90 " + svgNumber(x) + " " + svgNumber(y) + ")\"");
   }
   for (int i = 1; i <= database.speciesCount; ++i) {
     double y = top + (i - 1) * kCellHeight;
@@ -87,7 +84,8 @@ std::string heatMapSvg(const Matrix& matrix, const std::string& label) {
     for (int j = 1; j <= database.testCount; ++j) {
       int p = database.percentPositive[i][j];
       double x = left + (j - 1) * kCellWidth;
-      svgRect(out, x, y, kCellWidth - 1, kCellHeight - 1, shade(p), name + ", " + database.testNames[j] + ": " + std::to_string(p) + "%");
+      svgRect(out, x, y, kCellWidth - 1, kCellHeight - 1, shade(p),
+              name + ", " + database.testNames[j] + ": " + std::to_string(p) + "%");
       svgText(out, x + kCellWidth / 2, y + kCellHeight - 4, std::to_string(p) + percentSymbol(p),
               darkAt(p) ? "class=\"value light\"" : "class=\"value\"");
     }

@@ -11,10 +11,10 @@
 #include <iostream>
 #include <memory>
 
-#include "commands/csv_reader.h"
-#include "commands/isolate_input.h"
+#include "text/csv_reader.h"
+#include "identification/isolate_input.h"
 #include "commands/matrix_source.h"
-#include "database/cp437.h"
+#include "text/cp437.h"
 #include "database/matrix_rules.h"
 #include "database/matrix_writer.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -13,16 +13,16 @@
 #include <mutex>
 #include <thread>
 
-#include "commands/csv_reader.h"
 #include "commands/interruption.h"
-#include "commands/isolate_input.h"
-#include "commands/output_file.h"
 #include "commands/progress_bar.h"
 #include "commands/source_matrix.h"
 #include "commands/thread_count.h"
 #include "commands/validation_report.h"
+#include "identification/isolate_input.h"
 #include "identification/scoring_table.h"
 #include "identification/strain_simulation.h"
+#include "text/csv_reader.h"
+#include "text/whole_file.h"
 
 namespace {
 
@@ -156,12 +156,6 @@ std::string placed(const std::string& file, int row, int column, const std::vect
   return place;
 }
 
-std::string resultCodes(const Results& results) {
-  std::string codes;
-  for (std::size_t j = 1; j < results.size(); ++j) codes += isDone(results[j]) ? results[j][0] : '0';
-  return codes;
-}
-
 // Reads the table; false, with a message, when it cannot be read at all
 // (no file, no header row, no species column, a header it cannot take).
 bool readStrains(const std::string& path, const SpeciesNames& names, const std::vector<bool>& panel,
@@ -221,7 +215,7 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
       continue;
     }
     keepPanel(panel, results);
-    table.strains.push_back({species, resultCodes(results)});
+    table.strains.push_back({species, results});
   }
   return true;
 }
@@ -257,9 +251,12 @@ std::vector<StrainResult> identifyWatched(const Database& database, const Scorin
 
 std::string reportText(const ValidationReport& report, EvaluationFormat format) {
   switch (format) {
-    case EvaluationFormat::json: return validationJson(report);
-    case EvaluationFormat::csv: return validationCsv(report);
-    case EvaluationFormat::text: break;
+    case EvaluationFormat::json:
+      return validationJson(report);
+    case EvaluationFormat::csv:
+      return validationCsv(report);
+    case EvaluationFormat::text:
+      break;
   }
   return validationText(report);
 }
@@ -330,15 +327,18 @@ void addMatrixValidateCommand(CLI::App& app, std::function<int()>& command) {
   CLI::App* validate = matrixCommand(app)->add_subcommand(
       "validate", "how well a matrix identifies a laboratory's\nstrains of known species");
   std::function<void()> takeSource = addMatrixSourceOptions(*validate, arguments->matrix);
-  validate->add_option("--strains", arguments->strainsFile,
-                       "the known strains: a CSV table with a species\ncolumn, a strain column if wished, and the tests")
+  validate
+      ->add_option("--strains", arguments->strainsFile,
+                   "the known strains: a CSV table with a species\ncolumn, a strain column if wished, and the tests")
       ->required()
       ->option_text("FILE");
-  validate->add_option("--synonyms", arguments->synonymsFile,
-                       "a CSV table of old name, current name, under\na header row: the laboratory's names mapped")
+  validate
+      ->add_option("--synonyms", arguments->synonymsFile,
+                   "a CSV table of old name, current name, under\na header row: the laboratory's names mapped")
       ->option_text("FILE");
-  validate->add_option("--tests", arguments->panel,
-                       "the panel: only these tests of the table are\nread (default: every test it has)")
+  validate
+      ->add_option("--tests", arguments->panel,
+                   "the panel: only these tests of the table are\nread (default: every test it has)")
       ->option_text("CODE,...");
   validate->add_option("--threads", arguments->threads, "threads (default: one per core)")
       ->check(CLI::Range(1, 1024))
@@ -350,7 +350,7 @@ void addMatrixValidateCommand(CLI::App& app, std::function<int()>& command) {
       ->option_text("FILE");
   validate->callback([&command, arguments, format, takeSource] {
     takeSource();
-    arguments->format = *format == "json" ? EvaluationFormat::json
+    arguments->format = *format == "json"  ? EvaluationFormat::json
                         : *format == "csv" ? EvaluationFormat::csv
                                            : EvaluationFormat::text;
     command = [arguments] {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "commands/csv_row.h"
 #include "commands/evaluation_report.h"
-#include "commands/shortest_number.h"
 #include "commands/source_matrix.h"
-#include "commands/text_columns.h"
+#include "text/csv_writer.h"
+#include "text/shortest_number.h"
+#include "text/text_columns.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ void appendTable(std::string& out, const ValidationReport& report) {
                       (report.rows == 1 ? " row" : " rows"));
   if (!report.panel.empty()) {
     std::vector<std::string> tests = panelTests(database, report.panel);
-    std::string line = "  read for the " + std::to_string(tests.size()) + (tests.size() == 1 ? " test" : " tests") +
-                       " of the panel:";
+    std::string line =
+        "  read for the " + std::to_string(tests.size()) + (tests.size() == 1 ? " test" : " tests") + " of the panel:";
     for (std::size_t k = 0; k < tests.size(); ++k) {
       std::string item = " " + tests[k] + (k + 1 < tests.size() ? "," : "");
       if (textColumns(line) + textColumns(item) > 80) {
@@ -65,12 +65,14 @@ void appendTable(std::string& out, const ValidationReport& report) {
   appendLine(out, "  " + std::to_string(report.unmatched.size()) + " of species it does not hold" +
                       (report.unmatched.empty() ? "" : ":"));
   for (const UnmatchedStrain& strain : report.unmatched) {
-    appendLine(out, "    row " + std::to_string(strain.row) + (strain.strain.empty() ? "" : " (" + strain.strain + ")") +
-                        ": " + strain.species + (strain.nearest.empty() ? "" : ", nearest " + strain.nearest));
+    appendLine(out, "    row " + std::to_string(strain.row) +
+                        (strain.strain.empty() ? "" : " (" + strain.strain + ")") + ": " + strain.species +
+                        (strain.nearest.empty() ? "" : ", nearest " + strain.nearest));
   }
   appendLine(out, "  " + std::to_string(report.refusedRows.size()) + " refused" +
-                      (report.refusedRows.empty() ? "" : (report.refusedRows.size() == 1 ? ", row " : ", rows ") + rowsText(report.refusedRows) +
-                                                             " (see the messages)"));
+                      (report.refusedRows.empty() ? ""
+                                                  : (report.refusedRows.size() == 1 ? ", row " : ", rows ") +
+                                                        rowsText(report.refusedRows) + " (see the messages)"));
   if (tally.overall.strains > 0) {
     appendLine(out, "  tests done per strain: mean " +
                         fixed(static_cast<double>(tally.testsDone) / static_cast<double>(tally.overall.strains), 1) +
@@ -104,14 +106,15 @@ void appendVerdicts(std::string& out, const ValidationReport& report) {
 void appendSpecies(std::string& out, const ValidationReport& report) {
   std::vector<int> order = validationOrder(report);
   if (order.empty()) return;
-  const std::size_t nameWidth = std::max<std::size_t>(widestText(report.matrix->speciesNames,
-                                                                 report.matrix->database.speciesCount, 7), 7);
+  const std::size_t nameWidth =
+      std::max<std::size_t>(widestText(report.matrix->speciesNames, report.matrix->database.speciesCount, 7), 7);
   appendLine(out, "");
   appendLine(out, "Species, the worst identified first");
   appendLine(out, "   No. " + paddedText("Species", nameWidth) + " Strains   Top 1    Tied   Top 3");
   for (int species : order) {
     const SpeciesTally& tally = tallyOf(report, species);
-    appendLine(out, paddedText(std::to_string(species), 6, true) + " " + paddedText(nameOf(report, species), nameWidth) +
+    appendLine(out, paddedText(std::to_string(species), 6, true) + " " +
+                        paddedText(nameOf(report, species), nameWidth) +
                         paddedText(std::to_string(tally.strains), 8, true) +
                         paddedText(percentText(share(tally.first, tally.strains)), 8, true) +
                         paddedText(percentText(share(tally.tiedFirst, tally.strains)), 8, true) +
@@ -124,8 +127,8 @@ void appendConfusions(std::string& out, const ValidationReport& report) {
   appendLine(out, "Confusions, the most frequent first: the species put first, whatever the verdict,");
   appendLine(out, "  when it is not the strain's own" + std::string(report.tally.confusions.empty() ? ": none" : ""));
   for (const Confusion& confusion : report.tally.confusions) {
-    appendLine(out, "  " + nameOf(report, confusion.species) + " taken for " + nameOf(report, confusion.takenFor) + ": " +
-                        strainsText(confusion.strains));
+    appendLine(out, "  " + nameOf(report, confusion.species) + " taken for " + nameOf(report, confusion.takenFor) +
+                        ": " + strainsText(confusion.strains));
   }
 }
 
@@ -196,11 +199,12 @@ std::string validationJson(const ValidationReport& report) {
   Json verdicts = Json::array();
   for (std::size_t v = 0; v < kVerdictOrder.size(); ++v) {
     const VerdictTally& verdict = tally.verdicts[v];
-    verdicts.push_back({{"verdict", verdictName(kVerdictOrder[v])},
-                        {"strains", verdict.strains},
-                        {"right", verdict.first},
-                        {"tied_first", verdict.tiedFirst},
-                        {"right_share", verdict.strains > 0 ? Json(share(verdict.first, verdict.strains)) : Json(nullptr)}});
+    verdicts.push_back(
+        {{"verdict", verdictName(kVerdictOrder[v])},
+         {"strains", verdict.strains},
+         {"right", verdict.first},
+         {"tied_first", verdict.tiedFirst},
+         {"right_share", verdict.strains > 0 ? Json(share(verdict.first, verdict.strains)) : Json(nullptr)}});
   }
   json["verdicts"] = std::move(verdicts);
   Json species = Json::array();
@@ -245,9 +249,9 @@ std::string validationCsv(const ValidationReport& report) {
   out += "\r\n";
   appendCsvRow(out, {"species", "name", "taken_for", "taken_for_name", "strains"});
   for (const Confusion& confusion : tally.confusions)
-    appendCsvRow(out, {std::to_string(confusion.species), nameOf(report, confusion.species),
-                       std::to_string(confusion.takenFor), nameOf(report, confusion.takenFor),
-                       std::to_string(confusion.strains)});
+    appendCsvRow(
+        out, {std::to_string(confusion.species), nameOf(report, confusion.species), std::to_string(confusion.takenFor),
+              nameOf(report, confusion.takenFor), std::to_string(confusion.strains)});
   out += "\r\n";
   appendCsvRow(out, {"row", "strain", "species_given", "nearest"});
   for (const UnmatchedStrain& strain : report.unmatched)

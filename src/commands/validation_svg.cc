@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "commands/evaluation_report.h"
-#include "commands/svg.h"
 #include "commands/validation_report.h"
+#include "text/svg.h"
 
 namespace {
 
@@ -72,7 +72,9 @@ void drawRow(std::string& out, const Row& row, double top, const Columns& column
     x += length;
   }
   for (int k = 0; k < 3; ++k) svgText(out, columns.figureRight[k], top + 12, row.figures[k], "text-anchor=\"end\"");
-  if (!row.right.empty()) svgText(out, columns.rightLeft, top + 12, row.right, row.bar.strains > 0 && row.bar.counts[0] < row.bar.strains ? "class=\"wrong\"" : "");
+  if (!row.right.empty())
+    svgText(out, columns.rightLeft, top + 12, row.right,
+            row.bar.strains > 0 && row.bar.counts[0] < row.bar.strains ? "class=\"wrong\"" : "");
 }
 
 std::string takenForText(const ValidationReport& report, int species) {
@@ -81,7 +83,8 @@ std::string takenForText(const ValidationReport& report, int species) {
     if (confusion.species == species) mine.push_back(&confusion);
   std::string text;
   for (std::size_t k = 0; k < mine.size() && k < kConfusionsShown; ++k)
-    text += (k > 0 ? ", " : "") + report.matrix->speciesNames[mine[k]->takenFor] + " (" + std::to_string(mine[k]->strains) + ")";
+    text += (k > 0 ? ", " : "") + report.matrix->speciesNames[mine[k]->takenFor] + " (" +
+            std::to_string(mine[k]->strains) + ")";
   if (mine.size() > kConfusionsShown) text += ", and " + std::to_string(mine.size() - kConfusionsShown) + " more";
   return text;
 }
@@ -91,11 +94,10 @@ std::string takenForText(const ValidationReport& report, int species) {
 std::string validationSvg(const ValidationReport& report) {
   const ValidationTally& tally = report.tally;
   const std::string title = "Known strains of " + report.strainsFile + " identified on " + report.label;
-  const std::string overall =
-      "Overall, of " + countText(tally.overall.strains, "strain", "strains") + ": " +
-      percentText(share(tally.overall.first, tally.overall.strains)) + " first, " +
-      percentText(share(tally.overall.tiedFirst, tally.overall.strains)) + " tied first, " +
-      percentText(share(tally.overall.topThree, tally.overall.strains)) + " in the first three";
+  const std::string overall = "Overall, of " + countText(tally.overall.strains, "strain", "strains") + ": " +
+                              percentText(share(tally.overall.first, tally.overall.strains)) + " first, " +
+                              percentText(share(tally.overall.tiedFirst, tally.overall.strains)) + " tied first, " +
+                              percentText(share(tally.overall.topThree, tally.overall.strains)) + " in the first three";
   std::string others;
   if (!report.unmatched.empty() || !report.refusedRows.empty())
     others = "Not counted: " + countText(static_cast<long>(report.unmatched.size()), "strain", "strains") +
@@ -115,7 +117,10 @@ std::string validationSvg(const ValidationReport& report) {
   std::vector<Row> species;
   for (int i : validationOrder(report)) {
     const SpeciesTally& t = report.tally.species[static_cast<std::size_t>(i - 1)];
-    Row row{report.matrix->speciesNames[i], barOf(t.strains, t.first, t.tiedFirst, t.topThree), {}, takenForText(report, i)};
+    Row row{report.matrix->speciesNames[i],
+            barOf(t.strains, t.first, t.tiedFirst, t.topThree),
+            {},
+            takenForText(report, i)};
     row.figures[0] = std::to_string(t.strains);
     row.figures[1] = percentText(share(t.first, t.strains));
     row.figures[2] = percentText(share(t.topThree, t.strains));
@@ -168,7 +173,8 @@ std::string validationSvg(const ValidationReport& report) {
     y += kLegendStep;
   }
   if (!others.empty()) svgText(out, kMargin, y + 2, others);
-  auto drawTable = [&](const std::string& heading, const std::vector<Row>& rows, double top, const std::string& rightHeading) {
+  auto drawTable = [&](const std::string& heading, const std::vector<Row>& rows, double top,
+                       const std::string& rightHeading) {
     svgText(out, columns.labelRight, top - 8, heading, "class=\"heading\" text-anchor=\"end\"");
     svgText(out, columns.barLeft, top - 8, barHeading, "class=\"heading\"");
     for (int k = 0; k < 3; ++k)

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/present.h"
-#include "database/data_error.h"
+#include "text/data_error.h"
 
 // The messages the program can meet; any other shows as "Unprintable error".
 static constexpr std::array<std::string_view, 15> kMessages = {

@@ -6,7 +6,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/item_reader.h"
 
 namespace {

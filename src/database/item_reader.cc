@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "database/built_in_items.h"
-#include "database/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

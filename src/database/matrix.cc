@@ -3,7 +3,7 @@
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
 #include "database/data_location.h"
-#include "database/cp437.h"
+#include "text/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
 

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <map>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/item_reader.h"
 #include "database/matrix_rules.h"
-#include "database/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

@@ -109,14 +109,14 @@ void drawStrain(const Database& database, int species, double misreadRate, Strai
     uint64_t draw = stream.next();
     bool positive = (draw >> 32) < kPercentThresholds[static_cast<size_t>(std::clamp<int>(row[j], 0, 100))];
     if ((draw & 0xffffffffULL) < misread) positive = !positive;
-    results[static_cast<size_t>(j)] = positive ? "+" : "-";
+    results[static_cast<size_t>(j)] = positive ? Result::positive : Result::negative;
   }
 }
 
 void keepPanel(const std::vector<bool>& panel, Results& results) {
   if (panel.empty()) return;
   for (size_t j = 1; j < results.size(); ++j)
-    if (j >= panel.size() || !panel[j]) results[j] = "0";
+    if (j >= panel.size() || !panel[j]) results[j] = Result::notDone;
 }
 
 StrainOutcome strainOutcome(const Database& database, const Results& results, const Candidates& candidates,

@@ -12,15 +12,9 @@ namespace {
 constexpr std::size_t kStrainsPerBlock = 64;
 
 struct StrainWork {
-  Results results;
   Candidates candidates;
   std::vector<float> likelihoods;
 };
-
-void readResults(const std::string& codes, Results& results) {
-  results.resize(codes.size() + 1);
-  for (std::size_t j = 0; j < codes.size(); ++j) results[j + 1].assign(1, codes[j]);
-}
 
 StrainPlace placeOf(const Candidates& candidates, int count, int species) {
   for (int k = 1; k <= count; ++k) {
@@ -37,14 +31,13 @@ StrainPlace placeOf(const Candidates& candidates, int count, int species) {
 
 StrainResult identifyStrain(const Database& database, const ScoringTable& table, const KnownStrain& strain,
                             StrainWork& work) {
-  readResults(strain.results, work.results);
   StrainResult result;
-  result.testsDone = testsDone(database, work.results);
-  const int count = scoreIsolate(table, work.results, work.candidates, work.likelihoods);
+  result.testsDone = testsDone(database, strain.results);
+  const int count = scoreIsolate(table, strain.results, work.candidates, work.likelihoods);
   if (count == 0) return result;
   result.best = speciesOf(work.candidates[1]);
   result.verdict =
-      verdictOfBest(work.candidates[1].score, fitMeasures(database, work.results, result.best).distanceStandardError);
+      verdictOfBest(work.candidates[1].score, fitMeasures(database, strain.results, result.best).distanceStandardError);
   result.place = placeOf(work.candidates, count, strain.species);
   return result;
 }
@@ -87,8 +80,8 @@ ValidationTally tallyStrains(const Database& database, const std::vector<KnownSt
     const int species = strains[k].species;
     count(tally.overall, result, species);
     count(tally.species[static_cast<std::size_t>(species - 1)], result, species);
-    std::size_t v = static_cast<std::size_t>(
-        std::find(kVerdictOrder.begin(), kVerdictOrder.end(), result.verdict) - kVerdictOrder.begin());
+    std::size_t v = static_cast<std::size_t>(std::find(kVerdictOrder.begin(), kVerdictOrder.end(), result.verdict) -
+                                             kVerdictOrder.begin());
     VerdictTally& verdict = tally.verdicts[v];
     ++verdict.strains;
     if (result.place == StrainPlace::first) ++verdict.first;

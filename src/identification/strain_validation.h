@@ -11,21 +11,22 @@
 #include <vector>
 
 #include "database/database.h"
+#include "identification/candidates.h"
 #include "identification/scoring_table.h"
 #include "identification/verdict.h"
 
 // A strain whose species the matrix holds, with its results.
 struct KnownStrain {
-  int species = 0;      // its number in the matrix
-  std::string results;  // one '+', '-' or '0' per test, test 1 first
+  int species = 0;  // its number in the matrix
+  Results results;
 };
 
 // Where the matrix puts a strain's own species.
 enum class StrainPlace {
-  first,     // alone at the top: the best candidate is right
-  tiedFirst, // at the top score together with other species
-  second,    // second or third (counting tied candidates above it)
-  lower,     // a candidate below the third, or no candidate at all
+  first,      // alone at the top: the best candidate is right
+  tiedFirst,  // at the top score together with other species
+  second,     // second or third (counting tied candidates above it)
+  lower,      // a candidate below the third, or no candidate at all
 };
 
 struct StrainResult {
@@ -57,9 +58,9 @@ struct VerdictTally {
 };
 
 // The verdicts in the order they are reported: from the most trusted down.
-constexpr std::array<Verdict, 7> kVerdictOrder = {Verdict::excellent,         Verdict::veryGood, Verdict::good,
-                                                  Verdict::acceptable,        Verdict::lowDiscrimination,
-                                                  Verdict::atypicalProfile,   Verdict::noIdentification};
+constexpr std::array<Verdict, 7> kVerdictOrder = {
+    Verdict::excellent,       Verdict::veryGood,        Verdict::good, Verdict::acceptable, Verdict::lowDiscrimination,
+    Verdict::atypicalProfile, Verdict::noIdentification};
 
 struct Confusion {
   int species = 0, takenFor = 0;
@@ -68,9 +69,9 @@ struct Confusion {
 
 struct ValidationTally {
   SpeciesTally overall;
-  std::vector<SpeciesTally> species;  // species i at i - 1
+  std::vector<SpeciesTally> species;                          // species i at i - 1
   std::array<VerdictTally, kVerdictOrder.size()> verdicts{};  // in kVerdictOrder
-  long testsDone = 0;                 // summed over the strains
+  long testsDone = 0;                                         // summed over the strains
   int fewestTests = 0, mostTests = 0;
   std::vector<Confusion> confusions;  // most strains first; equals by species, then by the one taken for
 };

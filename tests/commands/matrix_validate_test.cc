@@ -67,7 +67,7 @@ struct Case {
   std::string name;
   std::string table;
   long rows, identified, first, tied, topThree;
-  std::vector<VerdictCount> verdicts;  // the others have no strain
+  std::vector<VerdictCount> verdicts;        // the others have no strain
   std::vector<std::vector<int>> confusions;  // species, taken for, strains
   std::vector<std::string> nearest;          // of each strain of a species not in the matrix ("" none)
   int status;
@@ -76,12 +76,39 @@ struct Case {
 TEST(MatrixValidate, FiguresWorkedOutByHand) {
   const Case cases[] = {
       {"all right", kAllRight, 4, 4, 4, 0, 4, {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}}, {}, {}, 0},
-      {"one confusion", kAllRight + "Beta yeast,B-2,+,-,+\n", 5, 5, 4, 0, 4,
-       {{"excellent", 2, 1, 0}, {"good", 3, 3, 0}}, {{2, 1, 1}}, {}, 0},
-      {"species not in the matrix", kAllRight + "Epsilon yeast,E-1,+,+,+\nGama  yeast,G-2,-,-,-\n", 6, 4, 4, 0, 4,
-       {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}}, {}, {"", "Gamma yeast"}, 1},
-      {"tied at the top", kAllRight + "beta YEAST,B-3,-,+,\n", 5, 5, 4, 1, 5,
-       {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}, {"low discrimination", 1, 0, 1}}, {}, {}, 0},
+      {"one confusion",
+       kAllRight + "Beta yeast,B-2,+,-,+\n",
+       5,
+       5,
+       4,
+       0,
+       4,
+       {{"excellent", 2, 1, 0}, {"good", 3, 3, 0}},
+       {{2, 1, 1}},
+       {},
+       0},
+      {"species not in the matrix",
+       kAllRight + "Epsilon yeast,E-1,+,+,+\nGama  yeast,G-2,-,-,-\n",
+       6,
+       4,
+       4,
+       0,
+       4,
+       {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}},
+       {},
+       {"", "Gamma yeast"},
+       1},
+      {"tied at the top",
+       kAllRight + "beta YEAST,B-3,-,+,\n",
+       5,
+       5,
+       4,
+       1,
+       5,
+       {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}, {"low discrimination", 1, 0, 1}},
+       {},
+       {},
+       0},
   };
   StrainsMatrix matrix;
   for (const Case& c : cases) {
@@ -179,11 +206,11 @@ TEST(MatrixValidate, TextCsvAndPicture) {
   const std::string table = kAllRight + "Beta yeast,B-2,+,-,+\n";
   ProgramResult text = matrix.run(table);
   ASSERT_EQ(text.status, 0) << text.errors;
-  for (const char* line : {"  5 of species the matrix holds, identified\n",
-                           "  top 1, its species first alone:  4 (80.0%)\n",
-                           "  excellent                  2        1        0         50.0%\n",
-                           "  very good                  0        0        0             -\n",
-                           "  Beta yeast taken for Alpha yeast: 1 strain\n"})
+  for (const char* line :
+       {"  5 of species the matrix holds, identified\n", "  top 1, its species first alone:  4 (80.0%)\n",
+        "  excellent                  2        1        0         50.0%\n",
+        "  very good                  0        0        0             -\n",
+        "  Beta yeast taken for Alpha yeast: 1 strain\n"})
     EXPECT_NE(text.transcript.find(line), std::string::npos) << line << text.transcript;
 
   ProgramResult csv = matrix.run(table, {"--format", "csv"});
@@ -213,11 +240,13 @@ TEST(MatrixValidate, BadInput) {
     long identified;  // -1: no report
   };
   const BadCase cases[] = {
-      {"species,strain,T1,T9\nAlpha yeast,A,+,+\n", "strains.csv, row 1, column 4 (T9): 'T9' is not a test of the database; the column is left out", 1},
+      {"species,strain,T1,T9\nAlpha yeast,A,+,+\n",
+       "strains.csv, row 1, column 4 (T9): 'T9' is not a test of the database; the column is left out", 1},
       {kAllRight + "Alpha yeast,A-2,+,-,+,+\n", "strains.csv, row 6, column 6: 6 cells where the header row has 5", 4},
       {kAllRight + ",X,+,-,+\n", "strains.csv, row 6, column 1 (species): no species is given", 4},
       {kAllRight + "Alpha yeast,A-2,+,?,+\n", "strains.csv, row 6, column 4 (T2): '?' is not a result", 4},
-      {kAllRight + "Epsilon yeast,E,+,-,+\n", "strains.csv, row 6, column 1 (species): 'Epsilon yeast' is not a species of the matrix", 4},
+      {kAllRight + "Epsilon yeast,E,+,-,+\n",
+       "strains.csv, row 6, column 1 (species): 'Epsilon yeast' is not a species of the matrix", 4},
       {"", "strains.csv, row 1: there is no header row", -1},
       {"strain,T1,T2\nA,+,-\n", "strains.csv, row 1: the header row has no species column", -1},
       {"species,species,T1\n", "strains.csv, row 1, column 2 (species): the species column is named twice", -1},
@@ -243,9 +272,13 @@ TEST(MatrixValidate, BadInput) {
   };
   const std::string synonyms = matrix.write("bad-synonyms.csv", "old,current\nTorulopsis,Gama yeast\n");
   const OptionCase options[] = {
-      {{"--strains", matrix.dir.file("nosuch.csv")}, 1, "cannot read " + matrix.dir.file("nosuch.csv") + ": No such file or directory"},
+      {{"--strains", matrix.dir.file("nosuch.csv")},
+       1,
+       "cannot read " + matrix.dir.file("nosuch.csv") + ": No such file or directory"},
       {{"--tests", "T1,T9"}, 2, "--tests: 'T9' is not a test of the database"},
-      {{"--synonyms", synonyms}, 1, "bad-synonyms.csv, row 2, column 2: 'Gama yeast' is not a species of the matrix; did you mean 'Gamma yeast'?"},
+      {{"--synonyms", synonyms},
+       1,
+       "bad-synonyms.csv, row 2, column 2: 'Gama yeast' is not a species of the matrix; did you mean 'Gamma yeast'?"},
       {{}, 2, "--strains"},
   };
   for (const OptionCase& c : options) {

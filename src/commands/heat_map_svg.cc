@@ -46,8 +46,7 @@ void drawLegend(std::string& out, double x, double y) {
 
 std::string titleText(const Database& database, const std::string& label) {
   return "Matrix " + label + ": percentage of strains positive, " + std::to_string(database.speciesCount) +
-         (database.speciesCount == 1 ? " species by " : " species by ") + std::to_string(database.testCount) +
-         (database.testCount == 1 ? " test" : " tests");
+         " species by " + std::to_string(database.testCount) + (database.testCount == 1 ? " test" : " tests");
 }
 
 }  // namespace

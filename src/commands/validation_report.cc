@@ -103,18 +103,29 @@ void appendVerdicts(std::string& out, const ValidationReport& report) {
   }
 }
 
+// The species column's widest: with the number before it and the four
+// figures after it, a line of 80 columns. A longer name stands on a line of
+// its own, its figures on the next.
+constexpr std::size_t kSpeciesColumn = 41;
+
 void appendSpecies(std::string& out, const ValidationReport& report) {
   std::vector<int> order = validationOrder(report);
   if (order.empty()) return;
-  const std::size_t nameWidth =
-      std::max<std::size_t>(widestText(report.matrix->speciesNames, report.matrix->database.speciesCount, 7), 7);
+  std::size_t nameWidth = 7;
+  for (int species : order)
+    nameWidth = std::max(nameWidth, std::min(kSpeciesColumn, textColumns(nameOf(report, species))));
   appendLine(out, "");
   appendLine(out, "Species, the worst identified first");
   appendLine(out, "   No. " + paddedText("Species", nameWidth) + " Strains   Top 1    Tied   Top 3");
   for (int species : order) {
     const SpeciesTally& tally = tallyOf(report, species);
-    appendLine(out, paddedText(std::to_string(species), 6, true) + " " +
-                        paddedText(nameOf(report, species), nameWidth) +
+    std::string number = paddedText(std::to_string(species), 6, true) + " ";
+    const std::string& name = nameOf(report, species);
+    if (textColumns(name) > nameWidth) {
+      appendLine(out, number + name);
+      number = std::string(7, ' ');
+    }
+    appendLine(out, number + paddedText(textColumns(name) > nameWidth ? "" : name, nameWidth) +
                         paddedText(std::to_string(tally.strains), 8, true) +
                         paddedText(percentText(share(tally.first, tally.strains)), 8, true) +
                         paddedText(percentText(share(tally.tiedFirst, tally.strains)), 8, true) +
@@ -124,11 +135,20 @@ void appendSpecies(std::string& out, const ValidationReport& report) {
 
 void appendConfusions(std::string& out, const ValidationReport& report) {
   appendLine(out, "");
-  appendLine(out, "Confusions, the most frequent first: the species put first, whatever the verdict,");
-  appendLine(out, "  when it is not the strain's own" + std::string(report.tally.confusions.empty() ? ": none" : ""));
+  appendLine(out, "Confusions, the most frequent first: the species put first, whatever the");
+  appendLine(
+      out, "  verdict, when it is not the strain's own" + std::string(report.tally.confusions.empty() ? ": none" : ""));
   for (const Confusion& confusion : report.tally.confusions) {
-    appendLine(out, "  " + nameOf(report, confusion.species) + " taken for " + nameOf(report, confusion.takenFor) +
-                        ": " + strainsText(confusion.strains));
+    // A pair too long for one line has its species on a line of its own.
+    const std::string species = "  " + nameOf(report, confusion.species);
+    const std::string takenFor =
+        "taken for " + nameOf(report, confusion.takenFor) + ": " + strainsText(confusion.strains);
+    if (textColumns(species) + 1 + textColumns(takenFor) <= 80) {
+      appendLine(out, species + " " + takenFor);
+    } else {
+      appendLine(out, species);
+      appendLine(out, "    " + takenFor);
+    }
   }
 }
 

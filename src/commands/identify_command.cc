@@ -1,3 +1,4 @@
+#include "text/paths.h"
 #include "commands/identify_command.h"
 
 #include <sys/stat.h>
@@ -17,19 +18,14 @@ namespace {
 constexpr int kClinical = 1;
 constexpr int kGeneral = 2;
 
-bool exists(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0;
-}
-
 // The matrix the command names. --matrix DIR with only the general set of
 // files in it takes that set unless --db is given; otherwise --db chooses.
 // The catalogue's database is looked for as the dialogue looks for it.
 MatrixSource matrixSource(const IdentifyArguments& arguments) {
   MatrixSource source{arguments.matrixDir, arguments.databaseType, arguments.dataDir};
   if (!source.directory.empty() && !arguments.databaseNamed &&
-      !exists(catalogueFiles(kClinical, source.directory).speciesFile) &&
-      exists(catalogueFiles(kGeneral, source.directory).speciesFile))
+      !pathExists(catalogueFiles(kClinical, source.directory).speciesFile) &&
+      pathExists(catalogueFiles(kGeneral, source.directory).speciesFile))
     source.databaseType = kGeneral;
   return source;
 }

@@ -249,13 +249,13 @@ std::vector<StrainResult> identifyWatched(const Database& database, const Scorin
   return results;
 }
 
-std::string reportText(const ValidationReport& report, EvaluationFormat format) {
+std::string reportText(const ValidationReport& report, ReportFormat format) {
   switch (format) {
-    case EvaluationFormat::json:
+    case ReportFormat::json:
       return validationJson(report);
-    case EvaluationFormat::csv:
+    case ReportFormat::csv:
       return validationCsv(report);
-    case EvaluationFormat::text:
+    case ReportFormat::text:
       break;
   }
   return validationText(report);
@@ -350,9 +350,9 @@ void addMatrixValidateCommand(CLI::App& app, std::function<int()>& command) {
       ->option_text("FILE");
   validate->callback([&command, arguments, format, takeSource] {
     takeSource();
-    arguments->format = *format == "json"  ? EvaluationFormat::json
-                        : *format == "csv" ? EvaluationFormat::csv
-                                           : EvaluationFormat::text;
+    arguments->format = *format == "json"  ? ReportFormat::json
+                        : *format == "csv" ? ReportFormat::csv
+                                           : ReportFormat::text;
     command = [arguments] {
       std::ios::sync_with_stdio(false);
       return runValidate(*arguments, std::cout, std::cerr);

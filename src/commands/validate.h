@@ -19,7 +19,7 @@ struct ValidateArguments {
   std::string synonymsFile;  // --synonyms; empty: none
   std::string panel;         // --tests CODE,...; empty: every column of the table
   int threads = 0;           // 0: one per core
-  EvaluationFormat format = EvaluationFormat::text;
+  ReportFormat format = ReportFormat::text;
   std::string svgFile;  // empty: no picture
 };
 

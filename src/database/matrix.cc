@@ -88,7 +88,7 @@ Matrix readMatrix(const MatrixFiles& files) {
     throw;
   }
   if (moreItems(channels, kPercentChannel)) {
-    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed};
+    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed, FailingStep::tooManyValues};
   }
   return matrix;
 }

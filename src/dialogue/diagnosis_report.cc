@@ -10,7 +10,7 @@
 constexpr int kScoreColumn = 50;
 
 void computeCandidates(RunState& run) {
-  if (!percentagesInRange(run.database, run.results)) fail(run.console, "Illegal function call");
+  if (!percentagesInRange(run.database, run.results)) fail(run.console, "Illegal function call", FailingStep::percentOutOfRange);
   fillScoringTable(run.database, run.scoringTable);
   run.candidateCount = scoreIsolate(run.scoringTable, run.results, run.candidates, run.likelihoods);
   bell(run.console);

@@ -22,7 +22,7 @@ void loadDatabase(RunState& run, int databaseType) {
   openDatabaseFiles(run.channels, entry);
   lineEnd(run.console);
   printText(run.console, "*ONE MOMENT, LOADING DATA BASES*");
-  if (entry.speciesCount > kMaxSpecies || entry.testCount > kMaxTests) fail(run.console, "Subscript out of range");
+  if (entry.speciesCount > kMaxSpecies || entry.testCount > kMaxTests) fail(run.console, "Subscript out of range", FailingStep::catalogueTooLarge);
   readDatabaseTables(run.channels, entry, run.database);
   closeAllInputs(run.channels);
 }

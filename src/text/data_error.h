@@ -2,8 +2,9 @@
 // something the program cannot take.
 #pragma once
 
-#include <source_location>
 #include <string>
+
+#include "text/failing_step.h"
 
 // Thrown by the readers of data files and built-in items. The dialogue turns
 // it into its fatal report (`message` is one of the report's messages) and
@@ -12,5 +13,5 @@
 struct DataError {
   std::string message;  // "File not found", "Type mismatch", ...
   std::string detail;   // for a person: the file, the line, the item, what to do
-  std::source_location where = std::source_location::current();
+  FailingStep step = FailingStep::unexpected;  // the step that failed, as the fatal report names it
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "text/utf8.h"
+
 namespace {
 
 #include "text/text_widths.inc"
@@ -14,28 +16,8 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 // when it is none: not UTF-8 (over-long, a surrogate, beyond U+10FFFF), or
 // U+FFFE or U+FFFF.
 size_t utf8Length(std::string_view text, size_t at) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[at + k]); };
-  unsigned char lead = byte(0);
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k)
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-  bool valid = length != 2 || lead >= 0xC2;
-  if (length == 3) {
-    valid = (lead != 0xE0 || byte(1) >= 0xA0) && (lead != 0xED || byte(1) < 0xA0) &&
-            !(lead == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE);
-  }
-  if (length == 4) valid = lead <= 0xF4 && (lead != 0xF0 || byte(1) >= 0x90) && (lead != 0xF4 || byte(1) < 0x90);
-  return valid ? length : 0;
-}
-
-// The code point of the UTF-8 sequence of `length` bytes at `at`.
-char32_t codePoint(std::string_view text, size_t at, size_t length) {
-  auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[at + k])); };
-  if (length == 1) return byte(0);
-  char32_t c = byte(0) & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) c = (c << 6) | (byte(k) & 0x3F);
-  return c;
+  Utf8Character character = decodeUtf8(text, at);
+  return character.value == 0xFFFE || character.value == 0xFFFF ? 0 : character.length;
 }
 
 }  // namespace
@@ -44,9 +26,9 @@ double textWidth(std::string_view text, double size, bool bold) {
   const unsigned short* widths = bold ? kBoldWidths : kRegularWidths;
   double thousandths = 0;
   for (size_t at = 0; at < text.size();) {
-    size_t length = utf8Length(text, at);
-    char32_t c = length == 0 ? U'\uFFFD' : codePoint(text, at, length);
-    at += length == 0 ? 1 : length;
+    Utf8Character character = decodeUtf8(text, at);
+    char32_t c = character.length == 0 ? U'\uFFFD' : character.value;
+    at += character.length == 0 ? 1 : character.length;
     unsigned short width = c >= kFirstMeasured && c <= kLastMeasured ? widths[c - kFirstMeasured] : 0;
     thousandths += width != 0 ? width : 1000;
   }

@@ -1,3 +1,4 @@
+#include "text/paths.h"
 #include "text/whole_file.h"
 
 #include <fcntl.h>
@@ -104,9 +105,7 @@ bool writeOutput(std::ostream& out, const std::string& text, std::ostream& error
 }
 
 bool canWriteFile(const std::string& path, std::string& error) {
-  size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (access(directory.c_str(), W_OK) == 0) return true;
+  if (access(directoryOf(path).c_str(), W_OK) == 0) return true;
   error = "cannot write " + path + ": " + std::strerror(errno);
   return false;
 }

@@ -45,6 +45,15 @@ std::string normalName(std::string_view name) {
   return normal;
 }
 
+// A cell as a message shows it, on one line: every control character
+// (a line break within quotes, a tab) a blank.
+std::string shownCell(std::string_view cell) {
+  std::string shown(cell);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return shown;
+}
+
 // The edits (a character put in, left out or changed) that make one text the other.
 std::size_t editDistance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);
@@ -130,7 +139,7 @@ bool readSynonyms(const std::string& path, SpeciesNames& names, std::ostream& er
     int species = names.find(row.cells[1]);
     if (species == 0 || names.species.count(normalName(row.cells[1])) == 0) {
       std::string nearest = names.nearest(row.cells[1]);
-      errors << "zytaxa: " << place << ", column 2: '" << row.cells[1] << "' is not a species of the matrix"
+      errors << "zytaxa: " << place << ", column 2: '" << shownCell(row.cells[1]) << "' is not a species of the matrix"
              << (nearest.empty() ? "" : "; did you mean '" + nearest + "'?") << "\n";
       return false;
     }
@@ -206,7 +215,7 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
     int species = names.find(given);
     if (species == 0) {
       UnmatchedStrain unmatched{row.row, strain.value_or(""), given, names.nearest(given)};
-      errors << "zytaxa: " << placed(path, row.row, columns.speciesColumn, columnNames) << ": '" << given
+      errors << "zytaxa: " << placed(path, row.row, columns.speciesColumn, columnNames) << ": '" << shownCell(given)
              << "' is not a species of the matrix"
              << (unmatched.nearest.empty() ? "" : "; did you mean '" + unmatched.nearest + "'?")
              << " (--synonyms maps a laboratory's names)\n";

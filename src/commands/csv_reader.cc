@@ -1,5 +1,6 @@
 #include "commands/csv_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -20,13 +21,21 @@ bool refill(CsvReader& reader) {
     reader.end = unread;
   }
   if (reader.end == reader.buffer.size()) reader.buffer.resize(reader.buffer.size() + kChunk);
+  // Only what the input holds now is taken (sgetn would wait for the whole
+  // room), so that a row that has come through a pipe is read at once.
+  if (reader.input->sgetc() == std::char_traits<char>::eof()) {
+    reader.inputEnded = true;
+    return false;
+  }
+  std::streamsize room = static_cast<std::streamsize>(reader.buffer.size() - reader.end);
   std::streamsize got = reader.input->sgetn(reader.buffer.data() + reader.end,
-                                            static_cast<std::streamsize>(reader.buffer.size() - reader.end));
+                                            std::min(room, std::max<std::streamsize>(1, reader.input->in_avail())));
   if (got <= 0) {
     reader.inputEnded = true;
     return false;
   }
   reader.end += static_cast<std::size_t>(got);
+  reader.bytesRead += got;
   return true;
 }
 
@@ -130,6 +139,11 @@ CsvReader openCsv(std::streambuf& input) {
   if (byteAhead(reader, 0) == 0xEF && byteAhead(reader, 1) == 0xBB && byteAhead(reader, 2) == 0xBF)
     reader.position += 3;
   return reader;
+}
+
+bool csvInputAtHand(CsvReader& reader) {
+  if (reader.position < reader.end || reader.inputEnded) return true;
+  return reader.input->in_avail() != 0;
 }
 
 bool readCsvRow(CsvReader& reader, CsvRow& row) {

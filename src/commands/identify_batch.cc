@@ -210,12 +210,14 @@ struct BatchProgress {
     auto elapsed = std::chrono::steady_clock::now() - start;
     if (elapsed < kProgressDelay) return;
     double seconds = std::chrono::duration<double>(elapsed).count();
-    std::string what = "rows " + groupedNumber(rows) + ", " +
-                       groupedNumber(static_cast<long long>(static_cast<double>(rows) / seconds)) + " a second";
+    std::string what = "rows " + groupedNumber(rows) + " (" +
+                       groupedNumber(static_cast<long long>(static_cast<double>(rows) / seconds)) + " a second)";
+    // Two columns are left free for the terminal's echo of a Ctrl+C.
+    const int width = std::max(0, bar.width - 2);
     std::string line =
-        bytes > 0 ? shareLine(what + ", of the file", static_cast<double>(bytesRead) / static_cast<double>(bytes),
-                              seconds, bar.width)
-                  : what.substr(0, static_cast<std::size_t>(std::max(0, bar.width - 1)));
+        bytes > 0 ? shareLine(what + ", file", static_cast<double>(bytesRead) / static_cast<double>(bytes), seconds,
+                              width)
+                  : what.substr(0, static_cast<std::size_t>(std::max(0, width - 1)));
     std::fprintf(bar.stream, "\r%s\033[K", line.c_str());
     std::fflush(bar.stream);
     shown = true;
@@ -264,7 +266,8 @@ std::string placedMessage(const BatchSetup& setup, int row, const InputFault& fa
   std::string message = setup.inputName + ", row " + std::to_string(row);
   if (fault.column > 0) {
     message += ", column " + std::to_string(fault.column);
-    if (fault.column <= static_cast<int>(setup.columnNames.size()))
+    if (fault.column <= static_cast<int>(setup.columnNames.size()) &&
+        !setup.columnNames[static_cast<std::size_t>(fault.column - 1)].empty())
       message += " (" + setup.columnNames[static_cast<std::size_t>(fault.column - 1)] + ")";
   }
   return message + ": " + fault.message;

@@ -77,26 +77,6 @@ std::string optionalText(const std::optional<double>& value, const char* format)
   return text;
 }
 
-// The thresholds a shown score must not seem to reach when it does not.
-constexpr float kShownThresholds[] = {kExcellentScore, kVeryGoodScore, kGoodScore, kAcceptableScore,
-                                      kDiscriminatedShare, kCandidateScore};
-
-// A score to three decimals, rounded to the nearest unless that would put it
-// on a threshold it does not reach (0.99857 is "0.998", not "0.999" beside
-// "very good"): then rounded down.
-std::string scoreText(float score) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(score));
-  const float shown = std::strtof(text, nullptr);
-  for (float threshold : kShownThresholds) {
-    if (score < threshold && shown >= threshold) {
-      std::snprintf(text, sizeof text, "%.3f", std::floor(static_cast<double>(score) * 1000) / 1000);
-      break;
-    }
-  }
-  return text;
-}
-
 void appendTitle(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   const Identification& identification = record.identification;
   out += "Strain " + (identification.strain.empty() ? std::string("(none)") : identification.strain);
@@ -129,7 +109,7 @@ void appendVerdict(std::string& out, const Matrix& matrix, const Identification&
     names.push_back(matrix.speciesNames[candidate.species]);
   }
   names = listItems(names, true);
-  names.push_back("together reach " + scoreText(static_cast<float>(sum)));
+  names.push_back("together reach " + shownScore(static_cast<float>(sum)));
   appendWrapped(out, heading + ";", names, 4);
 }
 
@@ -154,7 +134,7 @@ void appendCandidates(std::string& out, const Matrix& matrix, const Identificati
     } else {
       appendFormatted(out, " %4d %s%*s", candidate.rank, name.c_str(), kNameWidth - columns, "");
     }
-    appendFormatted(out, "%7s%10.2e%7s%7s\n", scoreText(candidate.score).c_str(), candidate.fit.modalLikelihoodFraction,
+    appendFormatted(out, "%7s%10.2e%7s%7s\n", shownScore(candidate.score).c_str(), candidate.fit.modalLikelihoodFraction,
                     optionalText(candidate.fit.distance, "%.3f").c_str(),
                     optionalText(candidate.fit.distanceStandardError, "%.1f").c_str());
     appendAgainst(out, matrix.database, candidate);
@@ -193,6 +173,26 @@ void appendSeparating(std::string& out, const Database& database, const Identifi
 }
 
 }  // namespace
+
+// The thresholds a shown score must not seem to reach when it does not.
+constexpr float kShownThresholds[] = {kExcellentScore, kVeryGoodScore, kGoodScore, kAcceptableScore,
+                                      kDiscriminatedShare, kCandidateScore};
+
+// A score to three decimals, rounded to the nearest unless that would put it
+// on a threshold it does not reach (0.99857 is "0.998", not "0.999" beside
+// "very good"): then rounded down.
+std::string shownScore(float score) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(score));
+  const float shown = std::strtof(text, nullptr);
+  for (float threshold : kShownThresholds) {
+    if (score < threshold && shown >= threshold) {
+      std::snprintf(text, sizeof text, "%.3f", std::floor(static_cast<double>(score) * 1000) / 1000);
+      break;
+    }
+  }
+  return text;
+}
 
 void appendTextRecord(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   if (!record.error.empty()) {

@@ -3,7 +3,9 @@
 // fails, the columns it keeps, and the CSV a spreadsheet reads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "support/piped_program.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/test_pty.h"
 
 namespace {
 
@@ -130,6 +133,39 @@ TEST(IdentifyBatch, AStopSaysWhatWasWritten) {
     EXPECT_NE(program.errors().find(std::string(c.said) + "; the records of 3 rows, up to row 5, were written whole"),
               std::string::npos)
         << program.errors();
+  }
+}
+
+// A batch that runs longer than a second shows its progress on standard
+// error when that is a terminal, erased at the end; nothing otherwise.
+TEST(IdentifyBatch, ProgressOnATerminalOnly) {
+  SmallMatrix matrix;
+  for (bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "a terminal" : "a file");
+    TestPty pty(25, 80);
+    PipedProgram program;
+    if (terminal) program.errorsTerminal = pty.terminal;
+    ASSERT_TRUE(program.start(matrix.dir.path, matrix.args({"--input", "-", "--format", "json"})));
+    ASSERT_TRUE(program.write("strain,GERM,CHLA,HYPH,ARTH\n"));
+    auto start = std::chrono::steady_clock::now();
+    std::string line;
+    for (int k = 0; std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500); ++k) {
+      ASSERT_TRUE(program.write(row(k)));
+      ASSERT_TRUE(program.readLine(line)) << program.errors();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    program.closeInput();
+    EXPECT_EQ(program.wait(), 0) << program.errors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string shown = takeWritten(pty);
+    if (terminal) {
+      EXPECT_NE(shown.find("\rrows "), std::string::npos) << shown;
+      EXPECT_NE(shown.find(" a second)"), std::string::npos) << shown;
+      EXPECT_EQ(shown.substr(shown.size() - 4), "\r\033[K") << "erased at the end";
+    } else {
+      EXPECT_EQ(shown, "");
+      EXPECT_EQ(program.errors(), "");
+    }
   }
 }
 

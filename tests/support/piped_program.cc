@@ -43,7 +43,7 @@ bool PipedProgram::start(const std::string& directory, const std::vector<std::st
     if (outFd < 0) _exit(125);
     dup2(in[0], 0);
     dup2(outFd, 1);
-    dup2(errorsFd, 2);
+    dup2(errorsTerminal >= 0 ? errorsTerminal : errorsFd, 2);
     signal(SIGPIPE, ignorePipeSignal ? SIG_IGN : SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(126);
     execv(program.c_str(), argv.data());

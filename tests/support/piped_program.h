@@ -12,6 +12,7 @@ struct PipedProgram {
   // What its standard output is: a pipe read with readLine, or a file.
   std::string outputFile;      // empty: a pipe
   bool ignorePipeSignal = false;  // start it with SIGPIPE ignored, as many parents do
+  int errorsTerminal = -1;        // a terminal for its standard error; -1: a file
 
   pid_t pid = -1;
   int input = -1;   // the write end of its standard input

@@ -56,9 +56,11 @@ int finish(std::ostream& out, std::ostream& errors, int status) {
 
 IdentificationSettings settingsOf(const IdentifyArguments& arguments) {
   IdentificationSettings settings{arguments.minScore, arguments.nextTests};
-  settings.separating = arguments.separating >= 0            ? arguments.separating
+  // CSV records carry no separating tests: none are worked out for them.
+  settings.separating = arguments.separating >= 0              ? arguments.separating
                         : arguments.format == ReportFormat::text ? -1
-                                                                 : kDefaultSeparatingJson;
+                        : arguments.format == ReportFormat::json ? kDefaultSeparatingJson
+                                                                 : 0;
   return settings;
 }
 

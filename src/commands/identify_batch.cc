@@ -113,6 +113,11 @@ struct Pipeline {
 
   Slot& slot(std::size_t sequence) { return slots[sequence % slots.size()]; }
 
+  long recordsWritten() {
+    std::lock_guard lock(mutex);
+    return outcome.records;
+  }
+
   void work() {
     RowWork rowWork;
     for (;;) {
@@ -203,12 +208,15 @@ bool fillSlot(CsvReader& reader, Slot& slot) {
 struct BatchProgress {
   ProgressBar bar;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastDrawn;
   bool shown = false;
 
   void draw(long rows, long long bytesRead, long long bytes) {
     if (bar.stream == nullptr) return;
-    auto elapsed = std::chrono::steady_clock::now() - start;
-    if (elapsed < kProgressDelay) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = now - start;
+    if (elapsed < kProgressDelay || now - lastDrawn < kWatchInterval) return;
+    lastDrawn = now;
     double seconds = std::chrono::duration<double>(elapsed).count();
     std::string what = "rows " + groupedNumber(rows) + " (" +
                        groupedNumber(static_cast<long long>(static_cast<double>(rows) / seconds)) + " a second)";
@@ -245,7 +253,7 @@ bool waitForInput(CsvReader& reader, const BatchSetup& setup, Pipeline& pipeline
     int ready = poll(&watched, 1, static_cast<int>(kWatchInterval.count()));
     if (ready > 0) break;  // readable, or ended
     if (ready < 0 && errno != EINTR) break;
-    progress.draw(pipeline.outcome.records, bytesRead, setup.inputBytes);
+    progress.draw(pipeline.recordsWritten(), bytesRead, setup.inputBytes);
   }
   return !shouldStop(pipeline);
 }
@@ -304,8 +312,9 @@ BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostr
       while (!pipeline.slotWritten.wait_for(lock, kWatchInterval, [&] {
         return pipeline.issued - pipeline.written < pipeline.slots.size();
       })) {
+        const long records = pipeline.outcome.records;
         lock.unlock();
-        progress.draw(pipeline.outcome.records, bytesRead, setup.inputBytes);
+        progress.draw(records, bytesRead, setup.inputBytes);
         lock.lock();
       }
       slot = &pipeline.slot(pipeline.issued);
@@ -319,7 +328,7 @@ BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostr
       pipeline.filled.push_back(pipeline.issued++);
     }
     pipeline.workReady.notify_one();
-    progress.draw(pipeline.outcome.records, bytesRead, setup.inputBytes);
+    progress.draw(pipeline.recordsWritten(), bytesRead, setup.inputBytes);
   }
   {
     std::lock_guard lock(pipeline.mutex);

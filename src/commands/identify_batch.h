@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/csv_reader.h"
-#include "commands/isolate_input.h"
-#include "commands/isolate_record.h"
+#include "text/csv_reader.h"
+#include "identification/isolate_input.h"
+#include "identification/record.h"
 
 struct BatchSetup {
   const ReportSource* source = nullptr;

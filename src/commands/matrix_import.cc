@@ -1,3 +1,4 @@
+#include "text/paths.h"
 #include "commands/matrix_import.h"
 
 #include <sys/stat.h>
@@ -11,10 +12,10 @@
 #include <iostream>
 #include <memory>
 
-#include "commands/csv_reader.h"
-#include "commands/isolate_input.h"
+#include "text/csv_reader.h"
+#include "identification/isolate_input.h"
 #include "commands/matrix_source.h"
-#include "database/cp437.h"
+#include "text/cp437.h"
 #include "database/matrix_rules.h"
 #include "database/matrix_writer.h"
 
@@ -152,17 +153,6 @@ struct TableReader {
   }
 };
 
-bool exists(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0;
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // Writes the files, making the directory first when it is not there; a
 // directory made here is removed again when the files cannot be written.
@@ -222,7 +212,7 @@ int runMatrixImport(const MatrixImportArguments& arguments, std::streambuf& stan
   const MatrixFiles files = catalogueFiles(arguments.databaseType, arguments.directory);
   if (!arguments.force) {
     for (const std::string& path : {files.speciesFile, files.testFile, files.percentFile}) {
-      if (!exists(path)) continue;
+      if (!pathExists(path)) continue;
       errors << "zytaxa: " << path << " exists already: give --force to replace the " << databaseTypeName(arguments.databaseType)
              << " files in " << arguments.directory << "\n";
       return kMatrixCommandFailed;
@@ -250,8 +240,8 @@ int runMatrixImport(const MatrixImportArguments& arguments, std::streambuf& stan
   }
   const Database& database = table.matrix.database;
   out << arguments.directory << ": " << database.speciesCount << " species x " << database.testCount
-      << " tests written to " << fileName(files.speciesFile) << ", " << fileName(files.testFile) << " and "
-      << fileName(files.percentFile) << "\n";
+      << " tests written to " << fileNameOf(files.speciesFile) << ", " << fileNameOf(files.testFile) << " and "
+      << fileNameOf(files.percentFile) << "\n";
   return 0;
 }
 

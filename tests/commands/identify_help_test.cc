@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "commands/identify.h"
+#include "commands/identify_command.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 

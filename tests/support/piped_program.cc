@@ -60,7 +60,8 @@ bool PipedProgram::start(const std::string& directory, const std::vector<std::st
 
 bool PipedProgram::write(const std::string& text) {
   // The test's own SIGPIPE would end it when the program has gone.
-  struct sigaction ignore {}, former {};
+  struct sigaction ignore {
+  }, former{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &former);
   std::size_t done = 0;

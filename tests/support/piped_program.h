@@ -10,13 +10,13 @@
 
 struct PipedProgram {
   // What its standard output is: a pipe read with readLine, or a file.
-  std::string outputFile;      // empty: a pipe
+  std::string outputFile;         // empty: a pipe
   bool ignorePipeSignal = false;  // start it with SIGPIPE ignored, as many parents do
   int errorsTerminal = -1;        // a terminal for its standard error; -1: a file
 
   pid_t pid = -1;
-  int input = -1;   // the write end of its standard input
-  int output = -1;  // the read end of its standard output; -1 with an output file
+  int input = -1;          // the write end of its standard input
+  int output = -1;         // the read end of its standard output; -1 with an output file
   std::string errorsFile;  // where its standard error goes
   std::string pending;     // read from the output, not yet returned as a line
 

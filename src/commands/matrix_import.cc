@@ -24,12 +24,6 @@ namespace {
 constexpr int kHeaderRow = 1;
 constexpr int kNameColumn = 1;
 
-std::string trimmed(const std::string& text) {
-  std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return "";
-  std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
-}
 
 // A percentage: decimal digits alone, from 0 to 100; -1 otherwise.
 long percentOf(const std::string& cell) {
@@ -52,7 +46,7 @@ struct TableReader {
 
   // A name in code page 437, faulted when it has none or cannot be written.
   std::string name(int row, int column, const std::string& cell, const char* what) {
-    std::string text = trimmed(cell);
+    std::string text(trimmed(cell));
     Cp437Conversion conversion = utf8ToCp437(text);
     if (!conversion.problem.empty()) {
       add(true, row, column, std::string("the ") + what + " name '" + text + "': " + conversion.problem);
@@ -94,7 +88,7 @@ struct TableReader {
     std::string extremes;
     for (std::size_t c = 1; c < row.cells.size(); ++c) {
       const int column = static_cast<int>(c) + 1;
-      const std::string cell = trimmed(row.cells[c]);
+      const std::string cell(trimmed(row.cells[c]));
       long value = percentOf(cell);
       if (value < 0) {
         add(true, row.row, column,
@@ -103,7 +97,7 @@ struct TableReader {
         value = 0;
       } else if (percentStanding(value) == PercentStanding::extreme) {
         extremes += (extremes.empty() ? "" : ", ") + std::to_string(value) + " in column " + std::to_string(column) +
-                    " (" + trimmed(table.header[c]) + ")";
+                    " (" + std::string(trimmed(table.header[c])) + ")";
       }
       rowValues.push_back(static_cast<int>(value));
     }
@@ -202,7 +196,7 @@ std::string importFindingText(const std::string& inputName, const ImportedTable&
     text += ", column " + std::to_string(finding.column);
     if (finding.row != kHeaderRow && finding.column > kNameColumn &&
         finding.column <= static_cast<int>(table.header.size()))
-      text += " (" + trimmed(table.header[static_cast<std::size_t>(finding.column - 1)]) + ")";
+      text += " (" + std::string(trimmed(table.header[static_cast<std::size_t>(finding.column - 1)])) + ")";
   }
   return text + ": " + finding.text;
 }

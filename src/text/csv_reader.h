@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A row longer than this (the bytes of its cells) is not kept: a reader's
@@ -45,3 +46,11 @@ bool readCsvRow(CsvReader& reader, CsvRow& row);
 // Whether the reader can go on without waiting for the input: it holds
 // unread bytes, the input has more at hand, or it has ended.
 bool csvInputAtHand(CsvReader& reader);
+
+// A cell without the blanks and tabs at either end, as the readers of
+// tables take every name and value.
+inline std::string_view trimmed(std::string_view cell) {
+  while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t')) cell.remove_prefix(1);
+  while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t')) cell.remove_suffix(1);
+  return cell;
+}

@@ -233,7 +233,7 @@ void addIdentifyCommand(CLI::App& app, std::function<int()>& command) {
                        "the table's column that holds the strain\n(default: strain)")
       ->option_text("NAME");
   identify->add_option("--keep-columns", arguments->keepColumns,
-                       "the table's other columns to copy into\nevery json and csv record")
+                       "the table's other columns to copy into\nevery record")
       ->delimiter(',')
       ->option_text("NAME[,NAME...]");
   auto delimiter = std::make_shared<std::string>(",");

@@ -77,6 +77,16 @@ std::string optionalText(const std::optional<double>& value, const char* format)
   return text;
 }
 
+// The kept columns (--keep-columns), each with its name.
+void appendKept(std::string& out, const ReportSource& source, const IsolateRecord& record) {
+  if (source.keptNames.empty()) return;
+  std::vector<std::string> items;
+  for (std::size_t k = 0; k < source.keptNames.size(); ++k)
+    items.push_back(source.keptNames[k] + ": " + (k < record.kept.size() ? record.kept[k] : std::string()));
+  for (std::size_t k = 0; k + 1 < items.size(); ++k) items[k] += ';';
+  appendWrapped(out, " Kept columns:", items, 4);
+}
+
 void appendTitle(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   const Identification& identification = record.identification;
   out += "Strain " + (identification.strain.empty() ? std::string("(none)") : identification.strain);
@@ -203,6 +213,7 @@ void appendTextRecord(std::string& out, const ReportSource& source, const Isolat
   }
   const Matrix& matrix = *source.matrix;
   appendTitle(out, source, record);
+  appendKept(out, source, record);
   appendVerdict(out, matrix, record.identification);
   appendCandidates(out, matrix, record.identification);
   appendNextTests(out, matrix.database, record.identification);

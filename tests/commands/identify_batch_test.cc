@@ -272,6 +272,12 @@ TEST(IdentifyBatch, ColumnsBesideTheResults) {
             "Sample no,Date\r\n");
   EXPECT_NE(csv.transcript.find("\r\n\"A, 1\",2,1,"), std::string::npos) << csv.transcript;
   EXPECT_NE(csv.transcript.find(",\"12;5\",\r\n"), std::string::npos) << csv.transcript;
+
+  // In text they stand under the isolate's title.
+  ProgramResult text = matrix.run({"--input", matrix.dir.file("in.csv"), "--keep-columns", "Sample no,Date"});
+  ASSERT_EQ(text.status, 0) << text.errors;
+  EXPECT_NE(text.transcript.find(" tests done\n Kept columns: Sample no: 12;5; Date: \nVerdict: "), std::string::npos)
+      << text.transcript;
 }
 
 // CSV for European spreadsheets: another delimiter, the byte-order mark;

@@ -126,8 +126,15 @@ struct RowBuilder {
   void finish() { row.cells.resize(used); }
 };
 
+// A CR is a line end by itself or with the LF after it. When the LF is not
+// at hand yet, the row is not held back for it: the next row skips it.
 void takeLineEnd(CsvReader& reader, int c) {
-  if (c == '\r' && peekByte(reader) == '\n') ++reader.position;
+  if (c != '\r') return;
+  if (!csvInputAtHand(reader)) {
+    reader.lineFeedMayFollow = true;
+    return;
+  }
+  if (peekByte(reader) == '\n') ++reader.position;
 }
 
 }  // namespace
@@ -150,6 +157,10 @@ bool readCsvRow(CsvReader& reader, CsvRow& row) {
   if (reader.delimiter == 0) reader.delimiter = detectDelimiter(reader);
   row.fault.clear();
   row.faultColumn = 0;
+  if (reader.lineFeedMayFollow) {
+    reader.lineFeedMayFollow = false;
+    if (peekByte(reader) == '\n') ++reader.position;
+  }
   if (peekByte(reader) < 0) return false;
   row.row = ++reader.rowsRead;
 

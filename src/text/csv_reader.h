@@ -30,6 +30,7 @@ struct CsvReader {
   std::vector<char> buffer;
   std::size_t position = 0, end = 0;
   bool inputEnded = false;
+  bool lineFeedMayFollow = false;  // the last row ended with a CR, and what came after it was not yet there
   long long bytesRead = 0;  // from the input so far
 };
 

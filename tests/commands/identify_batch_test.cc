@@ -58,15 +58,22 @@ std::string row(int k) { return "S" + std::to_string(k) + ",+,-,,+\n"; }
 // A laboratory system writes a row and waits for its record before it
 // writes the next: each record must come while the input stays open.
 TEST(IdentifyBatch, EachRecordComesAsSoonAsItsRowIsRead) {
+  struct Case {
+    const char* threads;
+    std::string lineEnd;  // a CR alone must not wait for a LF that may follow
+  };
+  const Case cases[] = {{"1", "\n"}, {"4", "\n"}, {"1", "\r"}, {"4", "\r\n"}};
   SmallMatrix matrix;
-  for (const char* threads : {"1", "4"}) {
-    SCOPED_TRACE(threads);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.threads) + (c.lineEnd == "\r" ? " CR" : c.lineEnd == "\n" ? " LF" : " CR LF"));
     PipedProgram program;
-    ASSERT_TRUE(program.start(matrix.dir.path, matrix.args({"--input", "-", "--format", "json", "--threads", threads})));
-    ASSERT_TRUE(program.write("strain,GERM,CHLA,HYPH,ARTH\n"));
+    ASSERT_TRUE(
+        program.start(matrix.dir.path, matrix.args({"--input", "-", "--format", "json", "--threads", c.threads})));
+    ASSERT_TRUE(program.write("strain,GERM,CHLA,HYPH,ARTH" + c.lineEnd));
     for (int k = 0; k < 5; ++k) {
-      ASSERT_TRUE(program.write(row(k)));
-      std::string line;
+      std::string line = row(k);
+      line.pop_back();
+      ASSERT_TRUE(program.write(line + c.lineEnd));
       ASSERT_TRUE(program.readLine(line)) << "no record for row " << k + 2 << ": " << program.errors();
       Json record = Json::parse(line);
       EXPECT_EQ(record["row"], k + 2);

@@ -1,8 +1,11 @@
 #include "commands/identify_batch.h"
 
+#include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +30,9 @@ constexpr int kSlotsPerThread = 4;
 // waits, and redraws the progress bar; and after how long the bar appears.
 constexpr auto kWatchInterval = std::chrono::milliseconds(100);
 constexpr auto kProgressDelay = std::chrono::seconds(1);
+// How long a stop waits for a reader that takes nothing to take the rest of
+// the record being written, before that record is left cut short.
+constexpr auto kCutAfter = std::chrono::seconds(1);
 
 // A run of rows and, once identified, their records as output text.
 struct Slot {
@@ -66,27 +72,75 @@ void identifyRow(const BatchSetup& setup, const CsvRow& row, RowWork& work, Slot
   slot.recordEnds.push_back(slot.output.size());
 }
 
-// Writes the text to the descriptor, or to the stream when there is none;
-// gives how much of it went out, and the error number when not all did.
-std::size_t writeOut(const BatchSetup& setup, std::ostream& out, const std::string& text, int& error) {
+// How a slot's text went out.
+struct Written {
+  std::size_t bytes = 0;
+  int error = 0;         // the error number of a failed write; 0 when none failed
+  bool stopped = false;  // a signal stopped the writing before the end
+};
+
+// Whether writes to the descriptor can wait for a reader: a pipe, a socket
+// or a terminal, which are then watched so that a stop is seen while the
+// reader takes nothing.
+bool mayWaitForReader(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || isatty(fd) != 0;
+}
+
+// Writes the records of a slot to the descriptor, or to the stream when
+// there is none. Where the output can make the writing wait, it is written
+// in pieces a pipe takes whole once it says it has room, and a signal that
+// stops the batch while the reader takes nothing ends the writing at a
+// record's end, or after kCutAfter amid a record.
+Written writeOut(const BatchSetup& setup, std::ostream& out, const Slot& slot, bool watched) {
+  const std::string& text = slot.output;
+  Written result;
   if (setup.outputFd < 0) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
-    if (out) return text.size();
-    error = errno;
-    return 0;
+    if (out) {
+      result.bytes = text.size();
+    } else {
+      result.error = errno != 0 ? errno : EIO;
+    }
+    return result;
   }
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t wrote = ::write(setup.outputFd, text.data() + done, text.size() - done);
+  std::chrono::steady_clock::time_point stopSeen{};
+  while (result.bytes < text.size()) {
+    std::size_t piece = text.size() - result.bytes;
+    if (watched) {
+      pollfd output{setup.outputFd, POLLOUT, 0};
+      int ready = poll(&output, 1, static_cast<int>(kWatchInterval.count()));
+      if (ready <= 0) {
+        if (ready < 0 && errno != EINTR) {
+          result.error = errno;
+          return result;
+        }
+        if (interruptingSignal() != 0) {
+          const auto now = std::chrono::steady_clock::now();
+          const bool atRecordEnd =
+              result.bytes == 0 ||
+              std::find(slot.recordEnds.begin(), slot.recordEnds.end(), result.bytes) != slot.recordEnds.end();
+          if (stopSeen == std::chrono::steady_clock::time_point{}) stopSeen = now;
+          if (atRecordEnd || now - stopSeen >= kCutAfter) {
+            result.stopped = true;
+            return result;
+          }
+        }
+        continue;
+      }
+      piece = std::min<std::size_t>(piece, PIPE_BUF);
+    }
+    ssize_t wrote = ::write(setup.outputFd, text.data() + result.bytes, piece);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
-      error = wrote < 0 ? errno : EIO;
-      break;
+      result.error = wrote < 0 ? errno : EIO;
+      return result;
     }
-    done += static_cast<std::size_t>(wrote);
+    result.bytes += static_cast<std::size_t>(wrote);
   }
-  return done;
+  return result;
 }
 
 // The threads share a ring of slots, numbered in row order. The reading
@@ -96,11 +150,15 @@ std::size_t writeOut(const BatchSetup& setup, std::ostream& out, const std::stri
 // flushes, so that a record goes out as soon as those before it have.
 struct Pipeline {
   Pipeline(const BatchSetup& batchSetup, std::ostream& output, std::size_t slotCount)
-      : setup(batchSetup), out(output), slots(slotCount) {}
+      : setup(batchSetup),
+        out(output),
+        slots(slotCount),
+        watchedOutput(batchSetup.outputFd >= 0 && mayWaitForReader(batchSetup.outputFd)) {}
 
   const BatchSetup& setup;
   std::ostream& out;
   std::vector<Slot> slots;
+  const bool watchedOutput;  // writes may wait for a reader: watch them
   std::mutex mutex;
   std::condition_variable workReady, slotWritten;
   std::deque<std::size_t> filled;  // sequence numbers of slots to identify, in row order
@@ -153,9 +211,9 @@ struct Pipeline {
   void writeReady() {
     for (;;) {
       Slot* next;
-      bool failed;
+      bool halted;  // a write failed or was stopped: nothing more goes out
       std::size_t whole = 0;  // records that went out whole
-      int error = 0;
+      Written result;
       {
         std::lock_guard lock(mutex);
         if (written == issued || !slot(written).done) {
@@ -163,18 +221,21 @@ struct Pipeline {
           return;
         }
         next = &slot(written);
-        failed = outcome.outputFailed;
+        halted = outcome.outputFailed || outcome.writingStopped;
       }
-      if (!failed && !next->output.empty()) {
-        std::size_t wrote = writeOut(setup, out, next->output, error);
-        failed = wrote < next->output.size();
-        while (whole < next->recordEnds.size() && next->recordEnds[whole] <= wrote) ++whole;
+      if (!halted && !next->output.empty()) {
+        result = writeOut(setup, out, *next, watchedOutput);
+        while (whole < next->recordEnds.size() && next->recordEnds[whole] <= result.bytes) ++whole;
       }
       {
         std::lock_guard lock(mutex);
-        if (failed && !outcome.outputFailed) {
+        if (result.error != 0) {
           outcome.outputFailed = stopping = true;
-          outcome.outputError = error;
+          outcome.outputError = result.error;
+        }
+        if (result.stopped) {
+          outcome.writingStopped = stopping = true;
+          outcome.recordCut = whole == 0 ? result.bytes > 0 : next->recordEnds[whole - 1] < result.bytes;
         }
         if (!next->skipped && whole > 0) {
           outcome.records += static_cast<long>(whole);

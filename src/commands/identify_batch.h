@@ -42,6 +42,8 @@ struct BatchOutcome {
   int lastRowWritten = 0;            // the row of the last record written; 0 for none
   bool outputFailed = false;         // a write did not go out: the batch stopped there
   int outputError = 0;               // its error number, when known
+  bool writingStopped = false;       // a signal stopped the writing while the output took nothing
+  bool recordCut = false;            // ... amid a record, which went out cut short
   int signal = 0;                    // SIGINT or SIGTERM stopped the batch; 0: it ran to the end
 };
 

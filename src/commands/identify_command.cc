@@ -156,7 +156,9 @@ int identifyTable(const IdentifyArguments& arguments, const SourceMatrix& read, 
   }
   if (outcome.signal != 0) {
     errors << "zytaxa: stopped by " << (outcome.signal == SIGINT ? "Ctrl+C" : "SIGTERM") << "; "
-           << writtenText(outcome) << "\n";
+           << writtenText(outcome);
+    if (outcome.recordCut) errors << "; the output took no more of the next record, which is cut short";
+    errors << "\n";
     return 128 + outcome.signal;
   }
   return finish(out, errors, outcome.rejected > 0 ? kIdentifyRowsRejected : kIdentifyAllIdentified);

@@ -149,6 +149,33 @@ TEST(IdentifyBatch, AStopSaysWhatWasWritten) {
   }
 }
 
+// Ctrl+C while the output's reader takes nothing (a pager that waits for a
+// key): the batch still stops; what it wrote is whole records but for the
+// one it was amid, which the message names as cut short.
+TEST(IdentifyBatch, AStopWhileTheOutputTakesNothing) {
+  SmallMatrix matrix;
+  PipedProgram program;
+  ASSERT_TRUE(program.start(matrix.dir.path, matrix.args({"--input", "-", "--format", "json", "--threads", "2"})));
+  std::string table = "strain,GERM,CHLA,HYPH,ARTH\n";
+  for (int k = 0; k < 2000; ++k) table += row(k);
+  ASSERT_TRUE(program.write(table));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the output pipe fills
+  kill(program.pid, SIGINT);
+  EXPECT_EQ(program.wait(10), 128 + SIGINT);
+  const std::string errors = program.errors();
+  std::size_t said = errors.find("stopped by Ctrl+C; the records of ");
+  ASSERT_NE(said, std::string::npos) << errors;
+  const long records = std::stol(errors.substr(said + 34));
+  std::string line;
+  for (long k = 0; k < records; ++k) {
+    ASSERT_TRUE(program.readLine(line)) << k;
+    EXPECT_EQ(Json::parse(line)["row"], k + 2);
+  }
+  // Nothing more but, when the message says so, the part of one record.
+  EXPECT_FALSE(program.readLine(line, 5)) << "more than was said";
+  EXPECT_EQ(program.pending.empty(), errors.find("cut short") == std::string::npos) << program.pending;
+}
+
 // A batch that runs longer than a second shows its progress on standard
 // error when that is a terminal, erased at the end; nothing otherwise.
 TEST(IdentifyBatch, ProgressOnATerminalOnly) {

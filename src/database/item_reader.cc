@@ -388,12 +388,6 @@ bool moreItems(ItemChannels& channels, int channel) {
   return c != kSourceEnd;
 }
 
-std::string readText(ItemChannels& channels, int channel) {
-  std::string text;
-  readTextInto(channels, channel, text);
-  return text;
-}
-
 void readTextInto(ItemChannels& channels, int channel, std::string& text) {
   ItemReader reader = fileReader(channels, channel);
   readTextItem(reader, text);

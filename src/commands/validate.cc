@@ -182,7 +182,10 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
   IsolateColumns columns;
   InputFault fault;
   std::vector<InputFault> unknownColumns;
-  if (!readHeaderRow(database, row, columns, fault, HeaderRules{true, &unknownColumns})) {
+  HeaderChoices choices;
+  choices.knownSpecies = true;
+  choices.unknownColumns = &unknownColumns;
+  if (!readHeaderRow(database, row, columns, fault, choices)) {
     errors << "zytaxa: " << placed(path, 1, fault.column, columnNames) << ": " << fault.message << "\n";
     return false;
   }

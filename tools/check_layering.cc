@@ -20,13 +20,15 @@ namespace {
 // identification, the computations of reports) knows neither the console
 // nor the dialogue; the dialogue and the commands are front ends over it.
 const std::map<std::string, std::set<std::string>> kForbidden = {
-    {"database", {"console", "flow", "state", "reports", "identification", "commands"}},
-    {"identification", {"console", "flow", "state", "reports", "commands"}},
-    {"reports", {"flow", "commands"}},
-    {"console", {"flow", "state", "reports", "identification", "commands"}},
-    {"state", {"flow", "reports", "commands"}},
-    {"flow", {"commands"}},
+    {"database", {"console", "flow", "state", "reports", "identification", "commands", "server"}},
+    {"identification", {"console", "flow", "state", "reports", "commands", "server"}},
+    {"reports", {"flow", "commands", "server"}},
+    {"console", {"flow", "state", "reports", "identification", "commands", "server"}},
+    {"state", {"flow", "reports", "commands", "server"}},
+    {"flow", {"commands", "server"}},
     {"commands", {"flow", "state"}},
+    // The web face calls the core only.
+    {"server", {"console", "flow", "state"}},
 };
 
 using Graph = std::map<std::string, std::vector<std::string>>;

@@ -11,6 +11,7 @@
 #include "commands/matrix_export.h"
 #include "commands/matrix_import.h"
 #include "commands/matrix_show.h"
+#include "commands/serve_command.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr int kExitCommandLine = 2;
 // one named, sets the function that runs it.
 using CommandSetUp = void (*)(CLI::App& app, std::function<int()>& command);
 const CommandSetUp kCommands[] = {addIdentifyCommand,       addMatrixImportCommand,   addMatrixExportCommand,
-                                   addMatrixCheckCommand,    addMatrixEvaluateCommand, addMatrixShowCommand};
+                                   addMatrixCheckCommand,    addMatrixEvaluateCommand, addMatrixShowCommand,
+                                   addServeCommand};
 
 void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
   app.add_option("--data-dir", dialogue.dataDir, "read the databases from DIR (default: the\ncurrent directory, else the installed ones)")

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <thread>
 
@@ -59,6 +61,28 @@ struct WebServer::Impl {
   httplib::Server server;
   int boundPort = -1;
   std::string hostName;  // of the machine, for a server on every address
+
+  // Stopping waits for the batches under way, whose records httplib would
+  // cut off once its own stop is called; new ones are refused meanwhile.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+  int batchesUnderWay = 0;
+
+  // Held by a batch's answer until its last record has gone out (or its
+  // client has gone).
+  struct BatchUnderWay {
+    Impl& impl;
+    explicit BatchUnderWay(Impl& owner) : impl(owner) {
+      std::lock_guard lock(impl.mutex);
+      ++impl.batchesUnderWay;
+    }
+    ~BatchUnderWay() {
+      std::lock_guard lock(impl.mutex);
+      --impl.batchesUnderWay;
+      impl.changed.notify_all();
+    }
+  };
 
   Impl(const ServedCatalogue& served, ServeSettings serveSettings)
       : catalogue(served), settings(std::move(serveSettings)), hostName(machineName()) {}
@@ -161,7 +185,7 @@ struct WebServer::Impl {
     return request;
   }
 
-  void answer(const httplib::Request& req, httplib::Response& res) const {
+  void answer(const httplib::Request& req, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
     if (req.body.size() > bodyLimit(req.path)) {
       setError(res, 413, "the body of " + req.path + " may hold at most " + std::to_string(bodyLimit(req.path)) + " bytes");
@@ -169,13 +193,21 @@ struct WebServer::Impl {
     }
     ApiRequest request = apiRequest(req);
     if (request.path == "/api/batch" && request.method == "POST") {
+      {
+        std::lock_guard lock(mutex);
+        if (stopping) {
+          setError(res, 503, "the server is stopping");
+          return;
+        }
+      }
+      auto underWay = std::make_shared<BatchUnderWay>(*this);
       auto batch = std::make_shared<BatchAnswer>(catalogue, request);
       if (batch->failure) {
         res.status = batch->failure->status;
         res.set_content(batch->failure->body, batch->failure->mediaType.c_str());
         return;
       }
-      res.set_chunked_content_provider(batch->mediaType, [batch](std::size_t, httplib::DataSink& sink) {
+      res.set_chunked_content_provider(batch->mediaType, [batch, underWay](std::size_t, httplib::DataSink& sink) {
         std::string piece;
         bool more = batch->next(piece);
         if (!piece.empty() && !sink.write(piece.data(), piece.size())) return false;
@@ -202,7 +234,7 @@ struct WebServer::Impl {
     setError(res, 404, "there is nothing at " + req.path);
   }
 
-  void route(const httplib::Request& req, httplib::Response& res) const {
+  void route(const httplib::Request& req, httplib::Response& res) {
     if (req.path == "/health" || req.path.rfind("/api/", 0) == 0) {
       answer(req, res);
     } else if (req.method == "GET" || req.method == "HEAD") {
@@ -273,9 +305,30 @@ bool WebServer::bind(std::string& error) {
 
 int WebServer::port() const { return impl_->boundPort; }
 
-void WebServer::run() { impl_->server.listen_after_bind(); }
+void WebServer::run() {
+  Impl& impl = *impl_;
+  std::thread listener([&impl] {
+    impl.server.listen_after_bind();
+    std::lock_guard lock(impl.mutex);
+    impl.stopping = true;
+    impl.changed.notify_all();
+  });
+  {
+    std::unique_lock lock(impl.mutex);
+    impl.changed.wait(lock, [&impl] { return impl.stopping; });
+    // A batch whose client stopped reading ends by the write timeout; this
+    // bound is only for safety.
+    impl.changed.wait_for(lock, std::chrono::minutes(2), [&impl] { return impl.batchesUnderWay == 0; });
+  }
+  impl.server.stop();
+  listener.join();
+}
 
-void WebServer::stop() { impl_->server.stop(); }
+void WebServer::stop() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->stopping = true;
+  impl_->changed.notify_all();
+}
 
 std::string serverAddress(const std::string& host, int port) {
   std::string shown = isWildcardHost(host) ? (host == "::" ? "[::1]" : "127.0.0.1") : host;

@@ -51,8 +51,12 @@ async function chooseDatabase(id) {
   identifyNow();
 }
 
+// The results line shows the grid's results, but is left alone while it is
+// being typed in; with nothing entered it is empty.
 function syncLine() {
-  $('results-line').value = grid.line();
+  const line = $('results-line');
+  if (document.activeElement === line) return;
+  line.value = grid.results.every((r) => r === '0') ? '' : grid.line();
   $('line-error').textContent = '';
 }
 
@@ -91,13 +95,12 @@ function showRecord(record) {
       el('td', { class: 'rank', text: candidate.rank }),
       el('td', {}, el('button', { type: 'button', class: 'link species-name', text: candidate.name,
         title: 'Show the profile', onclick: () => openProfile(candidate.number, false) })),
-      el('td', { class: 'score', text: String(candidate.score) }),
-      el('td', { class: 'bar-cell' }, bar(candidate.score)),
+      el('td', { class: 'score-cell' }, el('span', { class: 'score', text: String(candidate.score) }), bar(candidate.score)),
       el('td', {}, el('button', { type: 'button', class: 'link compare', text: 'beside',
         title: 'Show this profile beside the one shown', onclick: () => openProfile(candidate.number, true) }))));
   }
   if (record.candidates.length === 0)
-    body.append(el('tr', {}, el('td', { colspan: '5', text: 'No species scores 0.01 or more.' })));
+    body.append(el('tr', {}, el('td', { colspan: '4', text: 'No species scores 0.01 or more.' })));
 
   const against = clear($('against'));
   const best = record.candidates[0];

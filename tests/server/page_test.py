@@ -95,6 +95,7 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
         if database != "clinical":
             self.driver.find_element(By.CSS_SELECTOR, f"#database option[value='{database}']").click()
+        self.wait_for(lambda d: d.find_element(By.ID, "grid").get_attribute("data-database") == database)
         self.wait_for_results("0" * len(self.cells()))
 
     def wait_for(self, condition, timeout=10):

@@ -45,6 +45,7 @@ async function chooseDatabase(id) {
   state.species = species;
   state.profile = [];
   grid.setTests(tests);
+  $('grid').dataset.database = id;
   syncLine();
   showProfile();
   showMatrix($('heat-map'), $('species-list'), $('species-search'), summary, tests, species, openProfile);

@@ -56,7 +56,7 @@ void addServeCommand(CLI::App& app, std::function<int()>& command) {
       ->transform(CLI::AsSizeValue(false))
       ->option_text("BYTES");
   serve->add_option("--threads", arguments->settings.threads,
-                    "worker threads (default: four per core, at least 16)")
+                    "worker threads (default: two per core, at least 4)")
       ->check(CLI::Range(1, 1024))
       ->option_text("N");
   serve->callback([&command, serve, arguments, database, listen] {

@@ -13,6 +13,7 @@
 
 #include "database/data_error.h"
 #include "server/api.h"
+#include "server/connections.h"
 #include "server/page_assets.h"
 
 namespace {
@@ -58,34 +59,13 @@ void setError(httplib::Response& res, int status, const std::string& message) {
 struct WebServer::Impl {
   const ServedCatalogue& catalogue;
   ServeSettings settings;
-  httplib::Server server;
-  int boundPort = -1;
+  RequestHandlers server;
+  ConnectionLoop connections;
   std::string hostName;  // of the machine, for a server on every address
 
-  // Stopping waits for the batches under way, whose records httplib would
-  // cut off once its own stop is called; new ones are refused meanwhile.
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool stopping = false;
-  int batchesUnderWay = 0;
-
-  // Held by a batch's answer until its last record has gone out (or its
-  // client has gone).
-  struct BatchUnderWay {
-    Impl& impl;
-    explicit BatchUnderWay(Impl& owner) : impl(owner) {
-      std::lock_guard lock(impl.mutex);
-      ++impl.batchesUnderWay;
-    }
-    ~BatchUnderWay() {
-      std::lock_guard lock(impl.mutex);
-      --impl.batchesUnderWay;
-      impl.changed.notify_all();
-    }
-  };
 
   Impl(const ServedCatalogue& served, ServeSettings serveSettings)
-      : catalogue(served), settings(std::move(serveSettings)), hostName(machineName()) {}
+      : catalogue(served), settings(std::move(serveSettings)), connections(server, settings), hostName(machineName()) {}
 
   // The Host header must name this server as the browser reached it: by
   // the address it listens on or as localhost, so that a page of another
@@ -99,7 +79,7 @@ struct WebServer::Impl {
       name = host.substr(0, colon);
       port = host.substr(colon + 1);
     }
-    if (port.empty() ? boundPort != 80 : port != std::to_string(boundPort)) return false;
+    if (port.empty() ? connections.port() != 80 : port != std::to_string(connections.port())) return false;
     if (name == "localhost" || name == "127.0.0.1" || name == "[::1]") return true;
     std::string listening = lowered(settings.host);
     if (listening.find(':') != std::string::npos) listening = "[" + listening + "]";
@@ -132,6 +112,7 @@ struct WebServer::Impl {
     if (headerBytes > settings.headerLimit) {
       setError(res, 431, "the request's headers hold more than " + std::to_string(settings.headerLimit) + " bytes");
       res.set_header("Connection", "close");
+      closeAfterThisAnswer();
       return httplib::Server::HandlerResponse::Handled;
     }
     if (!hostAllowed(req.get_header_value("Host"))) {
@@ -164,50 +145,44 @@ struct WebServer::Impl {
       if (!digits) {
         setError(res, 400, "the Content-Length header '" + length + "' is not a number of bytes");
         res.set_header("Connection", "close");
+      closeAfterThisAnswer();
         return httplib::Server::HandlerResponse::Handled;
       }
       if (std::stoull(length) > limit) {
         setError(res, 413, "the body of " + req.path + " may hold at most " + std::to_string(limit) + " bytes");
         res.set_header("Connection", "close");
+      closeAfterThisAnswer();
         return httplib::Server::HandlerResponse::Handled;
       }
     }
     return httplib::Server::HandlerResponse::Unhandled;
   }
 
-  static ApiRequest apiRequest(const httplib::Request& req) {
+  static ApiRequest apiRequest(const httplib::Request& req, std::string body) {
     ApiRequest request;
     request.method = req.method;
     request.path = req.path;
     for (const auto& [key, value] : req.params) request.query.emplace(key, value);
-    request.body = req.body;
+    request.body = std::move(body);
     request.wantsCsv = req.get_header_value("Accept").find("text/csv") != std::string::npos;
     return request;
   }
 
-  void answer(const httplib::Request& req, httplib::Response& res) {
+  void answer(const httplib::Request& req, httplib::Response& res, std::string body) {
     res.set_header("Cache-Control", "no-store");
-    if (req.body.size() > bodyLimit(req.path)) {
+    if (body.size() > bodyLimit(req.path)) {
       setError(res, 413, "the body of " + req.path + " may hold at most " + std::to_string(bodyLimit(req.path)) + " bytes");
       return;
     }
-    ApiRequest request = apiRequest(req);
+    ApiRequest request = apiRequest(req, std::move(body));
     if (request.path == "/api/batch" && request.method == "POST") {
-      {
-        std::lock_guard lock(mutex);
-        if (stopping) {
-          setError(res, 503, "the server is stopping");
-          return;
-        }
-      }
-      auto underWay = std::make_shared<BatchUnderWay>(*this);
       auto batch = std::make_shared<BatchAnswer>(catalogue, request);
       if (batch->failure) {
         res.status = batch->failure->status;
         res.set_content(batch->failure->body, batch->failure->mediaType.c_str());
         return;
       }
-      res.set_chunked_content_provider(batch->mediaType, [batch, underWay](std::size_t, httplib::DataSink& sink) {
+      res.set_chunked_content_provider(batch->mediaType, [batch](std::size_t, httplib::DataSink& sink) {
         std::string piece;
         bool more = batch->next(piece);
         if (!piece.empty() && !sink.write(piece.data(), piece.size())) return false;
@@ -234,9 +209,9 @@ struct WebServer::Impl {
     setError(res, 404, "there is nothing at " + req.path);
   }
 
-  void route(const httplib::Request& req, httplib::Response& res) {
+  void route(const httplib::Request& req, httplib::Response& res, std::string body) {
     if (req.path == "/health" || req.path.rfind("/api/", 0) == 0) {
-      answer(req, res);
+      answer(req, res, std::move(body));
     } else if (req.method == "GET" || req.method == "HEAD") {
       page(req, res);
     } else {
@@ -246,20 +221,23 @@ struct WebServer::Impl {
   }
 
   void setUp() {
-    int threads = settings.threads > 0 ? settings.threads
-                                       : std::max(16, 4 * static_cast<int>(std::thread::hardware_concurrency()));
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server.set_default_headers(kSecurityHeaders);
     server.set_payload_max_length(std::max(settings.identifyBodyLimit, settings.batchBodyLimit));
-    server.set_read_timeout(settings.readTimeoutSeconds, 0);
-    server.set_write_timeout(settings.readTimeoutSeconds, 0);
     server.set_keep_alive_timeout(settings.keepAliveSeconds);
-    server.set_keep_alive_max_count(1000);
-    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1000000);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return screen(req, res); });
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { route(req, res); };
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { route(req, res, req.body); };
     server.Get(".*", handler);
-    server.Post(".*", handler);
+    // A POST body is taken as it comes, whatever its Content-Type says:
+    // httplib would read a form's body as query parameters.
+    server.Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+      std::string body;
+      read([&body](const char* data, std::size_t size) {
+        body.append(data, size);
+        return true;
+      });
+      route(req, res, std::move(body));
+    });
     server.Put(".*", handler);
     server.Patch(".*", handler);
     server.Delete(".*", handler);
@@ -267,6 +245,7 @@ struct WebServer::Impl {
     // the limit) gets a JSON message too.
     server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
       if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+      if (res.status != 404) closeAfterThisAnswer();
       std::string message = res.status == 413   ? "the body of " + req.path + " is too large"
                             : res.status == 414 ? "the request's target is too long"
                             : res.status == 404 ? "there is nothing at " + req.path
@@ -287,48 +266,13 @@ WebServer::WebServer(const ServedCatalogue& catalogue, ServeSettings settings)
 
 WebServer::~WebServer() = default;
 
-bool WebServer::bind(std::string& error) {
-  const ServeSettings& settings = impl_->settings;
-  if (settings.host.find(':') != std::string::npos) impl_->server.set_address_family(AF_INET6);
-  if (settings.port == 0) {
-    impl_->boundPort = impl_->server.bind_to_any_port(settings.host);
-  } else if (impl_->server.bind_to_port(settings.host, settings.port)) {
-    impl_->boundPort = settings.port;
-  }
-  if (impl_->boundPort <= 0) {
-    error = "cannot listen on " + settings.host + ":" + std::to_string(settings.port) +
-            ": the address is in use or not this machine's";
-    return false;
-  }
-  return true;
-}
+bool WebServer::bind(std::string& error) { return impl_->connections.bind(error); }
 
-int WebServer::port() const { return impl_->boundPort; }
+int WebServer::port() const { return impl_->connections.port(); }
 
-void WebServer::run() {
-  Impl& impl = *impl_;
-  std::thread listener([&impl] {
-    impl.server.listen_after_bind();
-    std::lock_guard lock(impl.mutex);
-    impl.stopping = true;
-    impl.changed.notify_all();
-  });
-  {
-    std::unique_lock lock(impl.mutex);
-    impl.changed.wait(lock, [&impl] { return impl.stopping; });
-    // A batch whose client stopped reading ends by the write timeout; this
-    // bound is only for safety.
-    impl.changed.wait_for(lock, std::chrono::minutes(2), [&impl] { return impl.batchesUnderWay == 0; });
-  }
-  impl.server.stop();
-  listener.join();
-}
+void WebServer::run() { impl_->connections.run(); }
 
-void WebServer::stop() {
-  std::lock_guard lock(impl_->mutex);
-  impl_->stopping = true;
-  impl_->changed.notify_all();
-}
+void WebServer::stop() { impl_->connections.stop(); }
 
 std::string serverAddress(const std::string& host, int port) {
   std::string shown = isWildcardHost(host) ? (host == "::" ? "[::1]" : "127.0.0.1") : host;

@@ -18,9 +18,9 @@ struct ServeSettings {
   std::size_t identifyBodyLimit = std::size_t{1} << 20;
   std::size_t batchBodyLimit = std::size_t{64} << 20;
   std::size_t headerLimit = 16 * 1024;  // the request line and headers, all together
-  int threads = 0;                      // worker threads; 0: four per core, at least 16
-  int readTimeoutSeconds = 5;           // the longest wait for the next bytes of a request
-  int keepAliveSeconds = 2;             // how long an idle connection is kept open
+  int threads = 0;                      // worker threads; 0: two per core, at least 4
+  int readTimeoutSeconds = 10;          // a request must arrive whole, and each write go out, within this
+  int keepAliveSeconds = 30;            // how long an idle connection is kept open (it holds no thread)
 };
 
 class WebServer {

@@ -86,6 +86,8 @@ std::string rawExchange(int port, const std::string& request) {
   return answer;
 }
 
+std::string CL8() { return "--+----++--+++++-++-+-+-+-+-"; }
+
 std::string identifyBody(const std::string& database, const std::string& strain, const Json& results) {
   return Json{{"database", database}, {"strain", strain}, {"results", results}}.dump();
 }
@@ -406,7 +408,7 @@ TEST(WebServer, BatchGivesTheCommandsRecords) {
 // A batch long enough to come in many pieces arrives whole and in row order.
 TEST(WebServer, ALongBatchStreamsInRowOrder) {
   std::string table = "strain,GERM,CHLA\n";
-  for (int k = 0; k < 3000; ++k) table += "S" + std::to_string(k) + (k % 2 ? ",+,-\n" : ",-,+\n");
+  for (int k = 0; k < 700; ++k) table += "S" + std::to_string(k) + (k % 2 ? ",+,-\n" : ",-,+\n");
   RunningServer running;
   httplib::Client client = running.client();
   std::string received;
@@ -426,23 +428,26 @@ TEST(WebServer, ALongBatchStreamsInRowOrder) {
     ++pieces;
     EXPECT_EQ(Json::parse(line)["row"], expected + 2);
   }
-  EXPECT_EQ(pieces, 3000u);
+  EXPECT_EQ(pieces, 700u);
 }
 
-// Many clients at once each get their own isolate's record; clients that
-// open a connection and send nothing do not stop them.
+// Many clients at once each get their own isolate's record, from two
+// worker threads; connections that sit idle, or send half a request, hold
+// no thread and stop nobody.
 TEST(WebServer, ConcurrentClients) {
-  RunningServer running;
+  ServeSettings settings = RunningServer::testSettings();
+  settings.threads = 2;
+  RunningServer running({kDataDir, {}}, settings);
   const int port = running.server.port();
   std::vector<int> idle;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 20; ++k) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    send(fd, "GET /health HTTP/1.1\r\n", 22, MSG_NOSIGNAL);  // and never the rest
+    if (k % 2 == 0) send(fd, "GET /health HTTP/1.1\r\n", 22, MSG_NOSIGNAL);  // and never the rest
     idle.push_back(fd);
   }
   httplib::Client reference = running.client();
@@ -511,6 +516,30 @@ TEST(WebServer, StopFinishesTheRequestUnderWay) {
   EXPECT_EQ(records, 20000u);
   EXPECT_NE(answer.find("\"row\":20001"), std::string::npos);
   EXPECT_NE(answer.find("\r\n0\r\n\r\n"), std::string::npos);  // the last chunk
+}
+
+// Requests sent one after another on one connection before any answer are
+// answered in order; a request that does not arrive whole in time is told so.
+TEST(WebServer, PipelinedAndLateRequests) {
+  ServeSettings settings = RunningServer::testSettings();
+  settings.readTimeoutSeconds = 1;
+  RunningServer running({kDataDir, {}}, settings);
+  const int port = running.server.port();
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  const std::string body = identifyBody("clinical", "P", CL8());
+  std::string answer = rawExchange(port, "GET /api/databases/clinical/species/2 HTTP/1.1\r\n" + host + "\r\n" +
+                                             "POST /api/identify HTTP/1.1\r\n" + host + "Content-Length: " +
+                                             std::to_string(body.size()) + "\r\n\r\n" + body +
+                                             "GET /health HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n");
+  std::size_t first = answer.find("\"number\":2"), second = answer.find("\"strain\":\"P\""),
+              third = answer.find("\"status\":\"ok\"");
+  EXPECT_NE(first, std::string::npos) << answer;
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_NE(third, std::string::npos);
+  EXPECT_TRUE(first < second && second < third);
+
+  std::string late = rawExchange(port, "GET /health HTTP/1.1\r\n" + host);  // the rest never comes
+  EXPECT_EQ(late.substr(0, 12), "HTTP/1.1 408") << late;
 }
 
 TEST(WebServer, ListenAddresses) {

@@ -282,9 +282,11 @@ class PageTest(unittest.TestCase):
 
     def test_narrow_screen_and_screenshot(self):
         self.open_page()
+        partial = CL8[:12] + "0" * 16  # half done: several candidates, next tests, separating tests
         self.driver.find_element(By.ID, "strain").send_keys("CL-8")
-        self.driver.find_element(By.ID, "results-line").send_keys(CL8)
-        self.wait_for_results(CL8)
+        self.driver.find_element(By.ID, "results-line").send_keys(partial)
+        self.wait_for_results(partial)
+        self.cells()[12].click()
         self.driver.save_screenshot(os.path.join(ARGS.out, "page-1280x800.png"))
         self.driver.set_window_size(390, 844)
         width = self.driver.execute_script(

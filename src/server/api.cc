@@ -207,7 +207,8 @@ ApiResponse answerIdentify(const ServedCatalogue& catalogue, const ApiRequest& r
   } else {
     return errorResponse(400, "results: give a string of +, - and 0, or an object of tests and results");
   }
-  IdentificationScratch scratch;
+  // Each worker thread keeps its scratch space from request to request.
+  thread_local IdentificationScratch scratch;
   IsolateRecord record;
   record.identification = identify(served->basis, results, strain, settings, scratch);
   ApiResponse response;

@@ -88,6 +88,22 @@ std::string rawExchange(int port, const std::string& request) {
 
 std::string CL8() { return "--+----++--+++++-++-+-+-+-+-"; }
 
+// A table of `rows` isolates on the clinical database, every test done, so
+// that each record is short; the strains are S0, S1, ...
+std::string clinicalTable(const RunningServer& running, int rows) {
+  httplib::Client client = running.client();
+  Json tests = Json::parse(client.Get("/api/databases/clinical/tests")->body);
+  std::string table = "strain";
+  for (const Json& test : tests) table += "," + test["code"].get<std::string>();
+  table += "\n";
+  for (int k = 0; k < rows; ++k) {
+    table += "S" + std::to_string(k);
+    for (char result : CL8()) table += std::string(",") + result;
+    table += "\n";
+  }
+  return table;
+}
+
 std::string identifyBody(const std::string& database, const std::string& strain, const Json& results) {
   return Json{{"database", database}, {"strain", strain}, {"results", results}}.dump();
 }
@@ -407,9 +423,8 @@ TEST(WebServer, BatchGivesTheCommandsRecords) {
 
 // A batch long enough to come in many pieces arrives whole and in row order.
 TEST(WebServer, ALongBatchStreamsInRowOrder) {
-  std::string table = "strain,GERM,CHLA\n";
-  for (int k = 0; k < 700; ++k) table += "S" + std::to_string(k) + (k % 2 ? ",+,-\n" : ",-,+\n");
   RunningServer running;
+  const std::string table = clinicalTable(running, 700);
   httplib::Client client = running.client();
   std::string received;
   std::size_t pieces = 0;
@@ -488,9 +503,8 @@ TEST(WebServer, ConcurrentClients) {
 // Stopping lets the request under way finish: the server is stopped once
 // the first records of a long batch have arrived, and the rest still come.
 TEST(WebServer, StopFinishesTheRequestUnderWay) {
-  std::string table = "strain,GERM\n";
-  for (int k = 0; k < 20000; ++k) table += "S,+\n";
   auto running = std::make_unique<RunningServer>();
+  const std::string table = clinicalTable(*running, 20000);
   const int port = running->server.port();
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};

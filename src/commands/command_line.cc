@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/identify.h"
+#include "commands/identify_command.h"
 #include "commands/evaluate.h"
-#include "commands/matrix_check.h"
+#include "commands/matrix_check_command.h"
 #include "commands/matrix_export.h"
 #include "commands/matrix_import.h"
 #include "commands/matrix_show.h"

@@ -13,7 +13,7 @@
 #include "commands/interruption.h"
 #include "commands/matrix_source.h"
 #include "commands/source_matrix.h"
-#include "commands/output_file.h"
+#include "text/whole_file.h"
 #include "commands/progress_bar.h"
 #include "commands/thread_count.h"
 #include "identification/scoring_table.h"
@@ -49,11 +49,11 @@ Simulation simulateWatched(const Database& database, const ScoringTable& table, 
   return simulation;
 }
 
-std::string reportText(const EvaluationReport& report, EvaluationFormat format) {
+std::string reportText(const EvaluationReport& report, ReportFormat format) {
   switch (format) {
-    case EvaluationFormat::json: return evaluationJson(report);
-    case EvaluationFormat::csv: return evaluationCsv(report);
-    case EvaluationFormat::text: break;
+    case ReportFormat::json: return evaluationJson(report);
+    case ReportFormat::csv: return evaluationCsv(report);
+    case ReportFormat::text: break;
   }
   return evaluationText(report);
 }
@@ -120,9 +120,9 @@ void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command) {
   evaluate->add_option("--svg", arguments->svgFile, "also draw who is taken for whom into FILE")->option_text("FILE");
   evaluate->callback([&command, arguments, format, takeSource] {
     takeSource();
-    arguments->format = *format == "json" ? EvaluationFormat::json
-                        : *format == "csv" ? EvaluationFormat::csv
-                                           : EvaluationFormat::text;
+    arguments->format = *format == "json" ? ReportFormat::json
+                        : *format == "csv" ? ReportFormat::csv
+                                           : ReportFormat::text;
     command = [arguments] {
       std::ios::sync_with_stdio(false);
       return runEvaluate(*arguments, std::cout, std::cerr);

@@ -4,10 +4,10 @@
 #include <iostream>
 #include <memory>
 
-#include "commands/csv_row.h"
-#include "commands/output_file.h"
-#include "database/cp437.h"
-#include "database/data_error.h"
+#include "text/csv_writer.h"
+#include "text/whole_file.h"
+#include "text/cp437.h"
+#include "text/data_error.h"
 
 std::string matrixCsv(const Matrix& matrix) {
   const Database& database = matrix.database;

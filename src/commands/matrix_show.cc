@@ -11,9 +11,10 @@
 
 #include "commands/heat_map_svg.h"
 #include "commands/matrix_source.h"
+#include "database/matrix_rules.h"
 #include "commands/source_matrix.h"
-#include "commands/text_columns.h"
-#include "commands/output_file.h"
+#include "text/text_columns.h"
+#include "text/whole_file.h"
 #include "commands/progress_bar.h"
 
 namespace {
@@ -101,12 +102,6 @@ bool colourWanted() {
 }
 
 }  // namespace
-
-char percentSymbol(int percent) {
-  if (percent >= kPositiveFrom) return '+';
-  if (percent <= kNegativeTo) return '-';
-  return 'v';
-}
 
 std::string matrixPages(const Matrix& matrix, const std::string& label, const ShowLayout& layout) {
   const Database& database = matrix.database;

@@ -1,6 +1,6 @@
 #include "commands/source_matrix.h"
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/matrix_rules.h"
 
 bool readSourceMatrix(const MatrixSource& source, SourceMatrix& read, std::ostream& errors) {

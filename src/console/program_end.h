@@ -9,6 +9,7 @@ constexpr int kExitFatal = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitInputEnded = 3;
 constexpr int kExitOutputLost = 4;  // the dialogue ended, but its hardcopy or transcript was not all written
+constexpr int kExitInternal = 70;   // a fault of the program itself (EX_SOFTWARE), never one of its input
 
 // How the process ends. Thrown, never caught but by the session (and by
 // tests that look at how a run ended).

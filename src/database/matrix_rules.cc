@@ -3,7 +3,7 @@
 #include <cctype>
 #include <map>
 
-#include "database/cp437.h"
+#include "text/cp437.h"
 
 const char* const kExtremePercentWarning =
     "a single aberrant result then rules the species out (identification matrices keep to 1..99)";

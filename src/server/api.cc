@@ -5,8 +5,8 @@
 #include <streambuf>
 #include <vector>
 
-#include "commands/csv_report.h"
-#include "commands/json_report.h"
+#include "identification/record_csv.h"
+#include "identification/record_json.h"
 
 namespace {
 
@@ -16,9 +16,7 @@ using Json = nlohmann::json;
 // while the later ones are read and identified.
 constexpr int kRowsPerPiece = 64;
 
-std::string dumped(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-}
+std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
 ApiResponse jsonResponse(const Json& value) { return ApiResponse{200, "application/json", dumped(value)}; }
 
@@ -149,14 +147,14 @@ bool resultsFromObject(const Database& database, const Json& object, Results& re
       return false;
     }
     named[static_cast<std::size_t>(test)] = true;
-    std::string result = value.is_string() ? value.get<std::string>() : std::string("?");
-    if (result.empty()) result = "0";
-    if (result != "+" && result != "-" && result != "0") {
-      fault = "results: " + name + ": " + (value.is_string() ? "'" + value.get<std::string>() + "'" : value.dump()) +
+    std::string text = value.is_string() ? value.get<std::string>() : std::string("?");
+    std::optional<Result> result = text.empty() ? Result::notDone : text.size() == 1 ? resultOf(text[0]) : std::nullopt;
+    if (!result) {
+      fault = "results: " + name + ": " + (value.is_string() ? "'" + text + "'" : value.dump()) +
               " is not a result: give \"+\", \"-\", \"0\" or \"\"";
       return false;
     }
-    results[static_cast<std::size_t>(test)] = result;
+    results[static_cast<std::size_t>(test)] = *result;
   }
   return true;
 }
@@ -174,7 +172,9 @@ const ServedDatabase* namedDatabase(const ServedCatalogue& catalogue, const std:
 
 ApiResponse answerIdentify(const ServedCatalogue& catalogue, const ApiRequest& request) {
   Json body = Json::parse(request.body, nullptr, false);
-  if (body.is_discarded()) return errorResponse(400, "the body is not JSON: send an object such as {\"database\": \"clinical\", \"results\": \"++-0...\"}");
+  if (body.is_discarded())
+    return errorResponse(
+        400, "the body is not JSON: send an object such as {\"database\": \"clinical\", \"results\": \"++-0...\"}");
   if (!body.is_object()) return errorResponse(400, "the body must be a JSON object");
   std::string id, minScore, next;
   std::string strain;
@@ -186,7 +186,8 @@ ApiResponse answerIdentify(const ServedCatalogue& catalogue, const ApiRequest& r
       if (!value.is_number()) return errorResponse(400, key + ": give a number");
       (key == "min_score" ? minScore : next) = value.dump();
     } else if (key != "results") {
-      return errorResponse(400, "'" + key + "' is not a field of an identification: give database, strain, results, min_score, next");
+      return errorResponse(
+          400, "'" + key + "' is not a field of an identification: give database, strain, results, min_score, next");
     }
   }
   std::string fault;
@@ -197,7 +198,8 @@ ApiResponse answerIdentify(const ServedCatalogue& catalogue, const ApiRequest& r
   const Database& database = served->matrix.database;
   Results results;
   auto found = body.find("results");
-  if (found == body.end()) return errorResponse(400, "results: give the results, as a string of +, - and 0 or an object of tests");
+  if (found == body.end())
+    return errorResponse(400, "results: give the results, as a string of +, - and 0 or an object of tests");
   if (found->is_string()) {
     InputFault inputFault;
     if (!resultsFromLine(database, found->get<std::string>(), results, inputFault))

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "commands/csv_reader.h"
-#include "commands/isolate_input.h"
+#include "identification/isolate_input.h"
 #include "server/served_database.h"
+#include "text/csv_reader.h"
 
 struct ApiRequest {
   std::string method;  // "GET", "POST", ...

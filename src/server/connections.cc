@@ -34,11 +34,12 @@ constexpr std::size_t kMaxConnections = 4096;
 
 std::string lowered(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view headerTrimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
   return text;
@@ -54,13 +55,20 @@ RequestHead refused(int status, std::string message) {
 
 const char* reason(int status) {
   switch (status) {
-    case 400: return "Bad Request";
-    case 408: return "Request Timeout";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 503: return "Service Unavailable";
-    default: return "Error";
+    case 400:
+      return "Bad Request";
+    case 408:
+      return "Request Timeout";
+    case 411:
+      return "Length Required";
+    case 413:
+      return "Payload Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Error";
   }
 }
 
@@ -153,7 +161,7 @@ RequestHead examineRequest(const std::string& bytes, std::size_t headerLimit,
     return refused(431, "the request's line and headers hold more than " + std::to_string(headerLimit) + " bytes");
   std::string_view head(bytes.data(), headLength);
   std::size_t lineEnd = head.find('\n');
-  std::string_view requestLine = trimmed(head.substr(0, lineEnd));
+  std::string_view requestLine = headerTrimmed(head.substr(0, lineEnd));
   std::size_t space = requestLine.find(' ');
   std::string path;
   if (space != std::string_view::npos) {
@@ -166,14 +174,13 @@ RequestHead examineRequest(const std::string& bytes, std::size_t headerLimit,
   for (std::size_t at = lineEnd + 1; at < head.size();) {
     std::size_t next = head.find('\n', at);
     if (next == std::string_view::npos) next = head.size();
-    std::string_view line = trimmed(head.substr(at, next - at));
+    std::string_view line = headerTrimmed(head.substr(at, next - at));
     at = next + 1;
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    std::string name = lowered(trimmed(line.substr(0, colon)));
-    std::string_view value = trimmed(line.substr(colon + 1));
-    if (name == "transfer-encoding")
-      return refused(411, "send the body with a Content-Length, not in chunks");
+    std::string name = lowered(headerTrimmed(line.substr(0, colon)));
+    std::string_view value = headerTrimmed(line.substr(colon + 1));
+    if (name == "transfer-encoding") return refused(411, "send the body with a Content-Length, not in chunks");
     if (name != "content-length") continue;
     bool digits = !value.empty() && value.size() < 19 &&
                   std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -250,7 +257,8 @@ struct ConnectionLoop::Impl {
       if (fd < 0) return;
       std::lock_guard lock(mutex);
       if (connections.size() >= kMaxConnections || stopping) {
-        sendRefusal(fd, 503, stopping ? "the server is stopping" : "the server has too many connections: try again later");
+        sendRefusal(fd, 503,
+                    stopping ? "the server is stopping" : "the server has too many connections: try again later");
         close(fd);
         continue;
       }
@@ -322,7 +330,8 @@ struct ConnectionLoop::Impl {
       if (stopping) stopped.notify_all();
       return;
     }
-    if (!connection.requestStarted) connection.deadline = Clock::now() + std::chrono::seconds(settings.keepAliveSeconds);
+    if (!connection.requestStarted)
+      connection.deadline = Clock::now() + std::chrono::seconds(settings.keepAliveSeconds);
     connection.busy = false;
     arm(connection, EPOLL_CTL_MOD);
   }

@@ -4,12 +4,12 @@
 // connection holds no thread.
 #pragma once
 
+#include <httplib.h>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <httplib.h>
 
 #include "server/web_server.h"
 

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "database/data_error.h"
 #include "database/matrix_rules.h"
+#include "text/data_error.h"
 
 namespace {
 
@@ -36,10 +36,9 @@ void checkPercentages(const Matrix& matrix, const std::string& percentFile) {
     for (int j = 1; j <= database.testCount; ++j) {
       int p = database.percentPositive[i][j];
       if (percentStanding(p) != PercentStanding::outside) continue;
-      throw DataError{"Bad percentage", percentFile + ": species " + std::to_string(i) + " (" +
-                                            matrix.speciesNames[i] + "), test " + std::to_string(j) + " (" +
-                                            database.testNames[j] + "): " + std::to_string(p) +
-                                            " is not a percentage from 0 to 100"};
+      throw DataError{"Bad percentage", percentFile + ": species " + std::to_string(i) + " (" + matrix.speciesNames[i] +
+                                            "), test " + std::to_string(j) + " (" + database.testNames[j] +
+                                            "): " + std::to_string(p) + " is not a percentage from 0 to 100"};
     }
   }
 }

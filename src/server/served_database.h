@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "commands/isolate_record.h"
 #include "database/matrix.h"
-#include "reports/identification.h"
+#include "identification/identify.h"
+#include "identification/record.h"
 
 struct ServedDatabase {
-  std::string id;      // what the requests name it by: "clinical", "general", a matrix folder's name
-  std::string source;  // the directory its files were read from
+  std::string id;        // what the requests name it by: "clinical", "general", a matrix folder's name
+  std::string source;    // the directory its files were read from
   int databaseType = 1;  // the set of files: 1 clinical, 2 general
-  Matrix matrix;       // names in UTF-8
+  Matrix matrix;         // names in UTF-8
   ReportSource report;
   IdentificationBasis basis;
 };

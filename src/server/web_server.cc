@@ -7,14 +7,14 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <mutex>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
-#include "database/data_error.h"
 #include "server/api.h"
 #include "server/connections.h"
 #include "server/page_assets.h"
+#include "text/data_error.h"
 
 namespace {
 
@@ -62,7 +62,6 @@ struct WebServer::Impl {
   RequestHandlers server;
   ConnectionLoop connections;
   std::string hostName;  // of the machine, for a server on every address
-
 
   Impl(const ServedCatalogue& served, ServeSettings serveSettings)
       : catalogue(served), settings(std::move(serveSettings)), connections(server, settings), hostName(machineName()) {}
@@ -116,14 +115,16 @@ struct WebServer::Impl {
       return httplib::Server::HandlerResponse::Handled;
     }
     if (!hostAllowed(req.get_header_value("Host"))) {
-      setError(res, 421, "the Host header '" + req.get_header_value("Host") +
-                             "' does not name this server: open it by its address or as localhost");
+      setError(res, 421,
+               "the Host header '" + req.get_header_value("Host") +
+                   "' does not name this server: open it by its address or as localhost");
       return httplib::Server::HandlerResponse::Handled;
     }
     bool crossOrigin = false;
     if (!originAllowed(req, crossOrigin)) {
-      setError(res, 403, "requests from " + req.get_header_value("Origin") +
-                             " are not let in: start the server with --allow-origin to let them in");
+      setError(res, 403,
+               "requests from " + req.get_header_value("Origin") +
+                   " are not let in: start the server with --allow-origin to let them in");
       return httplib::Server::HandlerResponse::Handled;
     }
     if (crossOrigin) {
@@ -145,13 +146,13 @@ struct WebServer::Impl {
       if (!digits) {
         setError(res, 400, "the Content-Length header '" + length + "' is not a number of bytes");
         res.set_header("Connection", "close");
-      closeAfterThisAnswer();
+        closeAfterThisAnswer();
         return httplib::Server::HandlerResponse::Handled;
       }
       if (std::stoull(length) > limit) {
         setError(res, 413, "the body of " + req.path + " may hold at most " + std::to_string(limit) + " bytes");
         res.set_header("Connection", "close");
-      closeAfterThisAnswer();
+        closeAfterThisAnswer();
         return httplib::Server::HandlerResponse::Handled;
       }
     }
@@ -171,7 +172,8 @@ struct WebServer::Impl {
   void answer(const httplib::Request& req, httplib::Response& res, std::string body) {
     res.set_header("Cache-Control", "no-store");
     if (body.size() > bodyLimit(req.path)) {
-      setError(res, 413, "the body of " + req.path + " may hold at most " + std::to_string(bodyLimit(req.path)) + " bytes");
+      setError(res, 413,
+               "the body of " + req.path + " may hold at most " + std::to_string(bodyLimit(req.path)) + " bytes");
       return;
     }
     ApiRequest request = apiRequest(req, std::move(body));
@@ -194,7 +196,8 @@ struct WebServer::Impl {
     ApiResponse response = answerApi(catalogue, request);
     res.status = response.status;
     res.set_content(response.body, response.mediaType.c_str());
-    if (response.status == 405) res.set_header("Allow", request.path == "/api/identify" || request.path == "/api/batch" ? "POST" : "GET, HEAD");
+    if (response.status == 405)
+      res.set_header("Allow", request.path == "/api/identify" || request.path == "/api/batch" ? "POST" : "GET, HEAD");
   }
 
   void page(const httplib::Request& req, httplib::Response& res) const {
@@ -225,7 +228,8 @@ struct WebServer::Impl {
     server.set_payload_max_length(std::max(settings.identifyBodyLimit, settings.batchBodyLimit));
     server.set_keep_alive_timeout(settings.keepAliveSeconds);
     server.set_keep_alive_max_count(1000000);
-    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return screen(req, res); });
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& req, httplib::Response& res) { return screen(req, res); });
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { route(req, res, req.body); };
     server.Get(".*", handler);
     // A POST body is taken as it comes, whatever its Content-Type says:
@@ -243,16 +247,17 @@ struct WebServer::Impl {
     server.Delete(".*", handler);
     // What httplib answers by itself (a request it cannot parse, a body over
     // the limit) gets a JSON message too.
-    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
-      if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-      if (res.status != 404) closeAfterThisAnswer();
-      std::string message = res.status == 413   ? "the body of " + req.path + " is too large"
-                            : res.status == 414 ? "the request's target is too long"
-                            : res.status == 404 ? "there is nothing at " + req.path
-                                                : "the request could not be read as HTTP";
-      setError(res, res.status, message);
-      return httplib::Server::HandlerResponse::Handled;
-    }));
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+          if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+          if (res.status != 404) closeAfterThisAnswer();
+          std::string message = res.status == 413   ? "the body of " + req.path + " is too large"
+                                : res.status == 414 ? "the request's target is too long"
+                                : res.status == 404 ? "there is nothing at " + req.path
+                                                    : "the request could not be read as HTTP";
+          setError(res, res.status, message);
+          return httplib::Server::HandlerResponse::Handled;
+        }));
     server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
       setError(res, 500, "the request could not be answered");
     });

@@ -13,7 +13,7 @@
 
 struct ServeSettings {
   std::string host = "127.0.0.1";
-  int port = 8470;                         // 0: any free port
+  int port = 8470;                          // 0: any free port
   std::vector<std::string> allowedOrigins;  // cross-origin callers let in; "*" for any
   std::size_t identifyBodyLimit = std::size_t{1} << 20;
   std::size_t batchBodyLimit = std::size_t{64} << 20;

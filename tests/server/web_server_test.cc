@@ -1,6 +1,8 @@
 // zytaxa serve's HTTP interface through a real socket: every endpoint, the
 // records against the identify command's, the requests it must turn away,
 // and many clients at once.
+#include "server/web_server.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,14 +13,13 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "commands/serve_command.h"
-#include "server/web_server.h"
 #include "support/fixture_database.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -180,8 +181,9 @@ TEST(WebServer, IdentifyGivesTheCommandsRecord) {
   httplib::Client client = running.client();
   TempDir dir;
   for (const Case& c : cases) {
-    ProgramResult command = runProgram(dir.path, {"identify", "--data-dir", kDataDir, "--db", c.database, "--strain",
-                                                  c.strain, "--results=" + c.results, "--format", "json"},
+    ProgramResult command = runProgram(dir.path,
+                                       {"identify", "--data-dir", kDataDir, "--db", c.database, "--strain", c.strain,
+                                        "--results=" + c.results, "--format", "json"},
                                        "");
     ASSERT_EQ(command.status, 0) << command.errors;
     auto answer = client.Post("/api/identify", identifyBody(c.database, c.strain, c.results), "application/json");
@@ -199,9 +201,9 @@ TEST(WebServer, IdentifyTakesResultsByTestName) {
   ProgramResult command = runProgram(
       dir.path, {"identify", "--data-dir", kDataDir, "--tests", "GERM=+,CHLA=-,XYLO=+", "--format", "json"}, "");
   ASSERT_EQ(command.status, 0) << command.errors;
-  auto answer = client.Post("/api/identify",
-                            identifyBody("clinical", "", Json{{"germ", "+"}, {"CHLA", "-"}, {"XYLO", "+"}, {"TREH", ""}}),
-                            "application/json");
+  auto answer = client.Post(
+      "/api/identify", identifyBody("clinical", "", Json{{"germ", "+"}, {"CHLA", "-"}, {"XYLO", "+"}, {"TREH", ""}}),
+      "application/json");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->body, command.transcript);
 
@@ -209,9 +211,9 @@ TEST(WebServer, IdentifyTakesResultsByTestName) {
                                    {"identify", "--data-dir", kDataDir, "--results=" + std::string(28, '+'),
                                     "--min-score", "0.2", "--next", "2", "--format", "json"},
                                    "");
-  auto settings = client.Post("/api/identify",
-                              Json{{"results", std::string(28, '+')}, {"min_score", 0.2}, {"next", 2}}.dump(),
-                              "application/json");
+  auto settings =
+      client.Post("/api/identify", Json{{"results", std::string(28, '+')}, {"min_score", 0.2}, {"next", 2}}.dump(),
+                  "application/json");
   EXPECT_EQ(settings->body, fewer.transcript);
 }
 
@@ -260,8 +262,7 @@ TEST(WebServer, MalformedRequestsAreTurnedAway) {
     EXPECT_EQ(answer->status, c.status) << c.path << " " << c.body << ": " << answer->body;
     Json error = Json::parse(answer->body, nullptr, false);
     ASSERT_TRUE(error.is_object()) << answer->body;
-    EXPECT_NE(error["error"].get<std::string>().find(c.message), std::string::npos)
-        << c.body << ": " << error["error"];
+    EXPECT_NE(error["error"].get<std::string>().find(c.message), std::string::npos) << c.body << ": " << error["error"];
   }
 }
 
@@ -292,8 +293,8 @@ TEST(WebServer, BodiesBeyondTheLimitsAndBadHttp) {
       {"POST /api/identify HTTP/1.1\r\n" + host + "Content-Length: 99999999\r\n\r\n", "413"},
       {"POST /api/identify HTTP/1.1\r\n" + host + "Content-Length: 12x\r\n\r\n", "400"},
       {"GARBAGE\r\n\r\n", "400"},
-      {"GET /health HTTP/1.1\r\n" + host + "X-Big: " + std::string(8000, 'a') + "\r\nX-Big2: " +
-           std::string(8000, 'a') + "\r\nX-Big3: " + std::string(8000, 'a') + "\r\n\r\n",
+      {"GET /health HTTP/1.1\r\n" + host + "X-Big: " + std::string(8000, 'a') +
+           "\r\nX-Big2: " + std::string(8000, 'a') + "\r\nX-Big3: " + std::string(8000, 'a') + "\r\n\r\n",
        "431"},
       {"GET /health HTTP/1.1\r\n" + host + "\r\n", "200"},
   };
@@ -333,8 +334,8 @@ TEST(WebServer, HostAndOriginAreChecked) {
   EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "http://lims.example:9000");
   auto own = client.Get("/api/databases");
   EXPECT_FALSE(own->has_header("Access-Control-Allow-Origin"));
-  auto preflight = client.Options("/api/identify", {{"Origin", "http://lims.example:9000"},
-                                                    {"Access-Control-Request-Method", "POST"}});
+  auto preflight = client.Options("/api/identify",
+                                  {{"Origin", "http://lims.example:9000"}, {"Access-Control-Request-Method", "POST"}});
   ASSERT_TRUE(preflight);
   EXPECT_EQ(preflight->status, 204);
   EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "GET, POST");
@@ -369,10 +370,10 @@ TEST(WebServer, AMatrixOfItsOwnBesideTheBundledOnes) {
   TempDir dir;
   std::string matrixDir = dir.path + "/lab";
   std::filesystem::create_directory(matrixDir);
-  writeFixtureDatabase(matrixDir, FixtureDatabase{kClinical,
-                                                  {"<img src=x onerror=alert(1)>", "Beta yeast"},
-                                                  {"x\"><b>", "CHLA"},
-                                                  {{90, 10}, {20, 70}}});
+  writeFixtureDatabase(
+      matrixDir,
+      FixtureDatabase{
+          kClinical, {"<img src=x onerror=alert(1)>", "Beta yeast"}, {"x\"><b>", "CHLA"}, {{90, 10}, {20, 70}}});
   RunningServer running({kDataDir, {matrixDir, matrixDir}});
   httplib::Client client = running.client();
   Json databases = Json::parse(client.Get("/api/databases")->body);
@@ -404,8 +405,8 @@ TEST(WebServer, BatchGivesTheCommandsRecords) {
   RunningServer running;
   httplib::Client client = running.client();
   for (const std::string format : {"json", "csv"}) {
-    ProgramResult command = runProgram(
-        dir.path, {"identify", "--data-dir", kDataDir, "--input", "lab.csv", "--format", format}, "");
+    ProgramResult command =
+        runProgram(dir.path, {"identify", "--data-dir", kDataDir, "--input", "lab.csv", "--format", format}, "");
     EXPECT_EQ(command.status, 1) << command.errors;  // rows rejected
     httplib::Headers headers;
     if (format == "csv") headers.emplace("Accept", "text/csv");
@@ -471,9 +472,9 @@ TEST(WebServer, ConcurrentClients) {
     std::string results(52, '-');
     for (int j = 0; j < 52; ++j)
       if ((j * 7 + k * 3) % 5 < 2) results[static_cast<std::size_t>(j)] = '+';
-    expected.push_back(reference.Post("/api/identify", identifyBody("general", "S" + std::to_string(k), results),
-                                      "application/json")
-                           ->body);
+    expected.push_back(
+        reference.Post("/api/identify", identifyBody("general", "S" + std::to_string(k), results), "application/json")
+            ->body);
   }
   std::atomic<int> wrong{0}, failed{0};
   std::vector<std::thread> clients;
@@ -526,7 +527,8 @@ TEST(WebServer, StopFinishesTheRequestUnderWay) {
   running.reset();
   EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
   std::size_t records = 0;
-  for (std::size_t at = answer.find("\"row\":"); at != std::string::npos; at = answer.find("\"row\":", at + 1)) ++records;
+  for (std::size_t at = answer.find("\"row\":"); at != std::string::npos; at = answer.find("\"row\":", at + 1))
+    ++records;
   EXPECT_EQ(records, 20000u);
   EXPECT_NE(answer.find("\"row\":20001"), std::string::npos);
   EXPECT_NE(answer.find("\r\n0\r\n\r\n"), std::string::npos);  // the last chunk
@@ -542,8 +544,8 @@ TEST(WebServer, PipelinedAndLateRequests) {
   const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
   const std::string body = identifyBody("clinical", "P", CL8());
   std::string answer = rawExchange(port, "GET /api/databases/clinical/species/2 HTTP/1.1\r\n" + host + "\r\n" +
-                                             "POST /api/identify HTTP/1.1\r\n" + host + "Content-Length: " +
-                                             std::to_string(body.size()) + "\r\n\r\n" + body +
+                                             "POST /api/identify HTTP/1.1\r\n" + host +
+                                             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body +
                                              "GET /health HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n");
   std::size_t first = answer.find("\"number\":2"), second = answer.find("\"strain\":\"P\""),
               third = answer.find("\"status\":\"ok\"");

@@ -1,0 +1,31 @@
+// A file written whole or not at all: the text goes to a file beside it,
+// which takes its name only once all of it is written.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// False, with the reason in `error`, when the file could not be written;
+// no file of that name is then touched.
+bool writeWholeFile(const std::string& path, const std::string& text, std::string& error);
+
+// Writes `text` to a command's output stream; false, with "zytaxa: WHAT
+// could not be written" on `errors`, when it does not all go out.
+bool writeOutput(std::ostream& out, const std::string& text, std::ostream& errors, const std::string& what);
+
+// Whether a file of that name could be written: its directory exists and
+// may be written to. False, with the reason in `error`, otherwise.
+bool canWriteFile(const std::string& path, std::string& error);
+
+// A file to write and its bytes.
+struct FileText {
+  std::string path;
+  std::string bytes;
+};
+
+// Writes each file under a temporary name beside it and renames them all
+// into place once every one is complete; a file that exists already is
+// replaced only when `replace`. On a failure nothing is left behind, the
+// files already there stay as they were, and `failure` says what failed.
+bool writeFilesTogether(const std::vector<FileText>& files, bool replace, std::string& failure);

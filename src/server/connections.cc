@@ -84,17 +84,18 @@ void sendRefusal(int fd, int status, const std::string& message) {
 }
 
 // The bytes of one whole request for httplib to read, and the socket its
-// answer goes to, written with a time limit.
+// answer goes to. httplib writes an answer in many small pieces (each header
+// line apart); they are gathered and sent together, when enough has
+// gathered, when httplib asks whether it may write the next piece of a
+// streamed answer, and at the end, each send waiting at most the write
+// timeout for the client to take it.
 class RequestStream : public httplib::Stream {
  public:
   RequestStream(int fd, const char* bytes, std::size_t size, int writeTimeoutSeconds)
       : fd_(fd), bytes_(bytes), size_(size), writeTimeoutMs_(writeTimeoutSeconds * 1000) {}
 
   bool is_readable() const override { return position_ < size_; }
-  bool is_writable() const override {
-    pollfd p{fd_, POLLOUT, 0};
-    return poll(&p, 1, writeTimeoutMs_) > 0 && (p.revents & POLLOUT) != 0;
-  }
+  bool is_writable() const override { return flush() && writable(); }
   ssize_t read(char* ptr, size_t size) override {
     std::size_t n = std::min(size, size_ - position_);
     std::memcpy(ptr, bytes_ + position_, n);
@@ -102,18 +103,26 @@ class RequestStream : public httplib::Stream {
     return static_cast<ssize_t>(n);
   }
   ssize_t write(const char* ptr, size_t size) override {
+    if (failed_) return -1;
+    pending_.append(ptr, size);
+    if (pending_.size() >= kGathered && !flush()) return -1;
+    return static_cast<ssize_t>(size);
+  }
+  // Sends what has gathered; false when the client did not take it.
+  bool flush() const {
     std::size_t written = 0;
-    while (written < size) {
-      ssize_t n = send(fd_, ptr + written, size - written, MSG_NOSIGNAL);
+    while (!failed_ && written < pending_.size()) {
+      ssize_t n = send(fd_, pending_.data() + written, pending_.size() - written, MSG_NOSIGNAL);
       if (n > 0) {
         written += static_cast<std::size_t>(n);
       } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        if (!is_writable()) return -1;  // the client takes nothing more
+        if (!writable()) failed_ = true;  // the client takes nothing more
       } else {
-        return -1;
+        failed_ = true;
       }
     }
-    return static_cast<ssize_t>(written);
+    pending_.clear();
+    return !failed_;
   }
   void get_remote_ip_and_port(std::string& ip, int& port) const override { address(getpeername, ip, port); }
   void get_local_ip_and_port(std::string& ip, int& port) const override { address(getsockname, ip, port); }
@@ -134,10 +143,18 @@ class RequestStream : public httplib::Stream {
     }
   }
 
+  bool writable() const {
+    pollfd p{fd_, POLLOUT, 0};
+    return poll(&p, 1, writeTimeoutMs_) > 0 && (p.revents & POLLOUT) != 0;
+  }
+
+  static constexpr std::size_t kGathered = 64 * 1024;
   int fd_;
   const char* bytes_;
   std::size_t size_, position_ = 0;
   int writeTimeoutMs_;
+  mutable std::string pending_;
+  mutable bool failed_ = false;
 };
 
 thread_local bool closeRequested = false;
@@ -280,6 +297,7 @@ struct ConnectionLoop::Impl {
     bool closed = false;
     closeRequested = false;
     bool answered = handlers.process_request(stream, stopping, closed, [](httplib::Request&) {});
+    answered = stream.flush() && answered;
     connection.bytes.erase(0, length);
     connection.requestStarted = false;
     return answered && !closed && !closeRequested && !stopping;

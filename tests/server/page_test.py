@@ -250,8 +250,9 @@ class PageTest(unittest.TestCase):
         records = [json.loads(line) for line in done.stdout.splitlines()]
         self.assertEqual(rows[0].find_elements(By.TAG_NAME, "td")[2].text, records[0]["candidates"][0]["name"])
         self.assertEqual(rows[0].find_elements(By.TAG_NAME, "td")[4].text, records[0]["verdict"])
+        # The command names the file by the path it was given, the page by its name.
+        self.assertIn(records[1]["error"].replace(table, "lab.csv"), rows[1].text)
         self.assertIn("lab.csv, row 3, column 3 (CHLA): 'x' is not a result", rows[1].text)
-        self.assertEqual(records[1]["error"], table.replace(table, "") + records[1]["error"])
         self.assertTrue(self.driver.find_element(By.ID, "download-json").is_enabled())
 
     def test_names_holding_markup_are_shown_as_text(self):

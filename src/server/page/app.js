@@ -22,7 +22,7 @@ const state = {
 
 const $ = (id) => document.getElementById(id);
 const grid = new ResultGrid($('grid'), () => { syncLine(); identifyNow(); });
-const batch = new BatchTable(() => state.database && state.database.id);
+new BatchTable(() => state.database && state.database.id);
 
 function showError(message) {
   const box = $('load-error');
@@ -240,4 +240,3 @@ async function start() {
 }
 
 start();
-export { batch };

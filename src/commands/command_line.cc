@@ -63,7 +63,11 @@ void tellCommandLineError(const CLI::App& app, const CLI::Error& error) {
 CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
   CLI::App app("Identifies a yeast isolate to species level from its test results.\n"
-               "With no command, the dialogue runs at the terminal.",
+               "With no command, the dialogue runs at the terminal.\n"
+               "Databases: clinical, 28 yeasts of clinical laboratories by 28 tests;\n"
+               "general, 329 species (mostly ascomycetous yeasts) by 52 growth and\n"
+               "fermentation characters of the taxonomic monograph of the yeasts\n"
+               "(for Cryptococcus, Trichosporon and Rhodotorula use the clinical one).",
                "zytaxa");
   app.set_version_flag("-V,--version", "zytaxa " ZYTAXA_VERSION, "show the version and exit");
   app.set_help_flag("-h,--help", "show this help and exit");

@@ -116,7 +116,7 @@ void addIdentifyCommand(CLI::App& app, std::function<int()>& command) {
       "identify", "identify one isolate, or a CSV table of them");
   auto database = std::make_shared<std::string>("clinical");
   auto format = std::make_shared<std::string>("text");
-  identify->add_option("--db", *database, "the database: clinical (the default) or general")
+  identify->add_option("--db", *database, "the database: clinical (the default) or\ngeneral (329 species from the monograph)")
       ->check(CLI::IsMember({"clinical", "general"}))
       ->option_text("clinical|general");
   identify->add_option("--data-dir", arguments->dataDir,

@@ -20,7 +20,7 @@ constexpr std::string_view kLines[] = {
     "\"  On a terminal, which has no PrtSc or Break key, type",
     "\"  Ctrl+P for Ctrl+PrtSc (printer echo), Ctrl+C for Ctrl+Break.",
     "ZYAORG.dat,ZYATES.dat,ZYAIDAT.dat,28,28",
-    "ZYBORG.dat,ZYBTES.dat,ZYBIDAT.dat,434,52",
+    "ZYBORG.dat,ZYBTES.dat,ZYBIDAT.dat,329,52",
 };
 
 static_assert(std::size(kLines) == kCatalogueLine + 2);
@@ -29,8 +29,3 @@ static_assert(std::size(kLines) == kCatalogueLine + 2);
 
 std::span<const std::string_view> builtInLines() { return kLines; }
 
-std::array<std::string_view, kNoticeLineCount> noticeLines() {
-  std::array<std::string_view, kNoticeLineCount> lines;
-  for (int i = 0; i < kNoticeLineCount; ++i) lines[i] = kLines[i].substr(1);
-  return lines;
-}

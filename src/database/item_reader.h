@@ -75,8 +75,7 @@ std::string currentDirectoryPath();
 // Items of a data file.
 // Whether another item follows before the end of the file.
 bool moreItems(ItemChannels& channels, int channel);
-std::string readText(ItemChannels& channels, int channel);
-// The same, into a text whose storage is reused.
+// The next text item, into a text whose storage is reused.
 void readTextInto(ItemChannels& channels, int channel, std::string& text);
 double readNumber(ItemChannels& channels, int channel);
 // A numeric item taken to the nearest 16-bit integer.
@@ -85,6 +84,14 @@ int16_t readInteger(ItemChannels& channels, int channel);
 // "Type mismatch" for an empty item, one without digits, or one with
 // characters left over after its number.
 int16_t readWholeInteger(ItemChannels& channels, int channel);
+
+// The same for up to `count` items in their plain form, into values[0] on:
+// each one to four digits right at the reading position, ended by a comma
+// or by CR LF, all in the bytes read ahead. Returns how many it read, each
+// as readWholeInteger gives it; it stops, having read nothing of it, at the
+// first item in any other form, which readWholeInteger then reads (and
+// reports). The loader's fast path over the percentages.
+int readPlainIntegers(ItemChannels& channels, int channel, int16_t* values, int count);
 
 // A numeric item as the numeric reads collect it, with the line it begins
 // on: what a check of a data file looks at item by item.

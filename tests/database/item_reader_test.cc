@@ -18,10 +18,18 @@
 #include "support/fatal_message.h"
 #include "support/temp_dir.h"
 #include "support/without_root.h"
+#include "support/notice_lines.h"
 
 using namespace std::string_literals;
 
 namespace {
+
+// The next text item as a new text.
+std::string readText(ItemChannels& channels, int channel) {
+  std::string text;
+  readTextInto(channels, channel, text);
+  return text;
+}
 
 struct ReaderFixture {
   TempDir dir;
@@ -251,7 +259,7 @@ TEST(BuiltInItems, NoticeLinesThenCatalogueThenOutOfData) {
   for (std::string_view line : noticeLines()) EXPECT_EQ(readBuiltInText(builtIn), line);
 
   const char* files[] = {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat", "ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat"};
-  const int sizes[] = {28, 28, 434, 52};
+  const int sizes[] = {28, 28, 329, 52};
   for (int entry = 0; entry < 2; ++entry) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(readBuiltInText(builtIn), files[entry * 3 + k]);
     EXPECT_EQ(readBuiltInNumber(builtIn), sizes[entry * 2]);

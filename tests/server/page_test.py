@@ -288,6 +288,7 @@ class PageTest(unittest.TestCase):
         self.driver.find_element(By.ID, "results-line").send_keys(partial)
         self.wait_for_results(partial)
         self.cells()[12].click()
+        self.driver.execute_script("window.scrollTo(0, 0)")
         self.driver.save_screenshot(os.path.join(ARGS.out, "page-1280x800.png"))
         self.driver.set_window_size(390, 844)
         width = self.driver.execute_script(

@@ -126,7 +126,7 @@ TEST(WebServer, HealthAndDatabases) {
   EXPECT_EQ(databases[0]["species"], 28);
   EXPECT_EQ(databases[0]["tests"], 28);
   EXPECT_EQ(databases[1]["id"], "general");
-  EXPECT_EQ(databases[1]["species"], 434);
+  EXPECT_EQ(databases[1]["species"], 329);
   EXPECT_EQ(databases[1]["tests"], 52);
   EXPECT_EQ(databases[1]["source"], kDataDir);
 
@@ -134,11 +134,15 @@ TEST(WebServer, HealthAndDatabases) {
   ASSERT_EQ(tests.size(), 28u);
   EXPECT_EQ(tests[0]["number"], 1);
   EXPECT_EQ(tests[0]["code"], "GERM");
+  Json general = Json::parse(client.Get("/api/databases/general/tests")->body);
+  ASSERT_EQ(general.size(), 52u);
+  EXPECT_EQ(general[0]["code"], "FGLU");
+  EXPECT_EQ(general[0]["name"], "Glucose fermentation");  // from general-tests.csv
 
   Json species = Json::parse(client.Get("/api/databases/general/species")->body);
-  ASSERT_EQ(species.size(), 434u);
-  EXPECT_EQ(species[433]["number"], 434);
-  EXPECT_EQ(species[433]["percent"].size(), 52u);
+  ASSERT_EQ(species.size(), 329u);
+  EXPECT_EQ(species[328]["number"], 329);
+  EXPECT_EQ(species[328]["percent"].size(), 52u);
 }
 
 TEST(WebServer, OneSpeciesByItsNumber) {

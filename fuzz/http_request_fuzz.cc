@@ -1,6 +1,7 @@
-// Fuzzing the HTTP interface's request handlers: bytes read as a request
-// line ("POST /api/identify?x=y"), header lines up to an empty line, and a
-// body, answered on the bundled databases. Every answer must be a status
+// Fuzzing the HTTP interface's request handlers: the bytes as the
+// connection loop first sees them, told whole, incomplete or refused; then
+// read as a request line ("POST /api/identify?x=y"), header lines up to an
+// empty line, and a body, answered on the bundled databases. Every answer must be a status
 // from 200 to 499 with a body of its media type: a 4xx carries a JSON
 // message, a JSON answer is one JSON value, a JSON Lines answer one value a
 // line.
@@ -12,6 +13,7 @@
 
 #include "harness_checks.h"
 #include "server/api.h"
+#include "server/connections.h"
 
 namespace {
 
@@ -56,6 +58,12 @@ void expectJson(const std::string& text, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  RequestHead head = examineRequest(bytes, 512, [](const std::string& path) { return path.size() * 100; });
+  if (head.state == RequestHead::State::complete && (head.length == 0 || head.length > size))
+    harnessFault("a whole request of " + std::to_string(head.length) + " bytes in " + std::to_string(size));
+  if (head.state == RequestHead::State::refused && (head.status < 400 || head.status > 499 || head.message.empty()))
+    harnessFault("a refusal with status " + std::to_string(head.status));
   ApiRequest request = requestOf(std::string_view(reinterpret_cast<const char*>(data), size));
   ApiResponse response = answerApi(catalogue(), request);
   if (response.status < 200 || response.status > 499) harnessFault("status " + std::to_string(response.status));

@@ -11,6 +11,7 @@
 #include "commands/confusion_svg.h"
 #include "commands/evaluation_report.h"
 #include "commands/interruption.h"
+#include "identification/isolate_input.h"
 #include "commands/matrix_source.h"
 #include "commands/source_matrix.h"
 #include "text/whole_file.h"
@@ -69,6 +70,12 @@ int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostr
     errors << "zytaxa: " << source.files.speciesFile << " names no species\n";
     return kMatrixCommandFailed;
   }
+  std::vector<bool> panel;
+  InputFault fault;
+  if (!arguments.panel.empty() && !panelFromList(database, arguments.panel, panel, fault)) {
+    errors << "zytaxa: --tests: " << fault.message << "\n";
+    return kMatrixCommandLine;
+  }
   std::string error;
   if (!arguments.svgFile.empty() && !canWriteFile(arguments.svgFile, error)) {
     errors << "zytaxa: " << error << "\n";
@@ -79,7 +86,7 @@ int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostr
   startWatchingInterrupts(watch);
   ScoringTable table = scoringTable(database);
   EvaluationReport report = evaluateWithoutStrains(source.matrix, table, source.label);
-  report.settings = SimulationSettings{arguments.strains, arguments.misread, arguments.seed, threadCount(arguments.threads)};
+  report.settings = SimulationSettings{arguments.strains, arguments.misread, arguments.seed, threadCount(arguments.threads), panel};
   report.simulation = simulateWatched(database, table, report.settings);
   stopWatchingInterrupts(watch);
   if (!report.simulation.complete) {
@@ -117,6 +124,9 @@ void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command) {
   evaluate->add_option("--format", *format, "text (the default), json or csv")
       ->check(CLI::IsMember({"text", "json", "csv"}))
       ->option_text("text|json|csv");
+  evaluate->add_option("--tests", arguments->panel,
+                       "the panel: the simulated strains get only these\ntests (default: every test)")
+      ->option_text("CODE,...");
   evaluate->add_option("--svg", arguments->svgFile, "also draw who is taken for whom into FILE")->option_text("FILE");
   evaluate->callback([&command, arguments, format, takeSource] {
     takeSource();

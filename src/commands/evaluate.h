@@ -22,6 +22,7 @@ struct EvaluateArguments {
   int threads = 0;  // 0: one per core
   ReportFormat format = ReportFormat::text;
   std::string svgFile;  // empty: no picture
+  std::string panel;    // --tests CODE,...: the tests the strains get; empty: all
 };
 
 // Exit statuses besides those of every matrix command (0 done, 1 the matrix

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "identification/record.h"
 
@@ -27,13 +28,30 @@ struct IdentifyArguments {
   ReportFormat format = ReportFormat::text;
   float minScore = 0.01f;
   int nextTests = 5;
+  int separating = -1;  // runner-ups with their separating tests; -1: the format's default
   int threads = 0;  // 0: one per core
+  std::string strainColumn;              // --strain-column; empty: "strain"
+  std::vector<std::string> keepColumns;  // --keep-columns
+  char csvDelimiter = ',';               // --delimiter
+  bool delimiterGiven = false;
+  bool byteOrderMark = false;            // --bom
+  // Standard input's and output's descriptors, which a batch watches and
+  // writes straight; -1 where the streams are not the process's own.
+  int inputFd = -1, outputFd = -1;
 };
 
 // Exit statuses of the command.
 constexpr int kIdentifyAllIdentified = 0;
 constexpr int kIdentifyRowsRejected = 1;
 constexpr int kIdentifyUnusable = 2;  // the command line, the header row, the database
+// A batch stopped by signal n (SIGINT, SIGTERM) ends with 128 + n.
+
+// The runner-ups given their separating tests when --separating is not: the
+// first in JSON (the records of a batch stay small), every one in text.
+constexpr int kDefaultSeparatingJson = 1;
+
+// The legend of the text report's columns, as --help gives it.
+extern const char* const kIdentifyColumnsLegend;
 
 // Adds `identify` to the program's command line.
 void addIdentifyCommand(CLI::App& app, std::function<int()>& command);

@@ -1,15 +1,20 @@
 #include "commands/interruption.h"
 
+#include <atomic>
+
 namespace {
 
-volatile sig_atomic_t caught = 0;
+// Read by every thread of a command while the handler may write it: a
+// lock-free atomic, which a signal handler may store to.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void noteSignal(int signal) { caught = signal; }
+void noteSignal(int signal) { caught.store(signal, std::memory_order_relaxed); }
 
 }  // namespace
 
 void startWatchingInterrupts(InterruptWatch& watch) {
-  caught = 0;
+  caught.store(0, std::memory_order_relaxed);
   struct sigaction action {};
   action.sa_handler = noteSignal;
   sigemptyset(&action.sa_mask);
@@ -22,4 +27,4 @@ void stopWatchingInterrupts(const InterruptWatch& watch) {
   sigaction(SIGTERM, &watch.formerTerminate, nullptr);
 }
 
-int interruptingSignal() { return caught; }
+int interruptingSignal() { return caught.load(std::memory_order_relaxed); }

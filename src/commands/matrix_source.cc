@@ -18,7 +18,7 @@ const char* databaseTypeName(int databaseType) { return databaseType == kGeneral
 CLI::App* matrixCommand(CLI::App& app) {
   std::vector<CLI::App*> existing = app.get_subcommands([](CLI::App* sub) { return sub->get_name() == "matrix"; });
   if (!existing.empty()) return existing.front();
-  CLI::App* matrix = app.add_subcommand("matrix", "import, export, check, evaluate and show a\nmatrix of any size");
+  CLI::App* matrix = app.add_subcommand("matrix", "import, export, check, evaluate, validate and\nshow a matrix of any size");
   matrix->require_subcommand(1);
   return matrix;
 }

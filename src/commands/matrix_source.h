@@ -16,6 +16,8 @@ class App;
 // Exit statuses of the matrix commands besides 0, done, and 2, a
 // command-line error: the table, the matrix or its files would not do.
 constexpr int kMatrixCommandFailed = 1;
+// A command-line error found once the matrix is read (a test it lacks).
+constexpr int kMatrixCommandLine = 2;
 
 struct MatrixSource {
   std::string directory;  // DIR; empty: the catalogue's database (--db)

@@ -96,33 +96,160 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
   return true;
 }
 
-bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault) {
+namespace {
+
+// Header names that say "the strain" in other words: a column so named is
+// likely the strain column of a table that names it otherwise.
+bool looksLikeStrainColumn(std::string_view name) {
+  std::string lowered;
+  for (char c : name) lowered += lower(c);
+  for (const char* word : {"strain", "isolate", "sample", "specimen", "culture"})
+    if (lowered.find(word) != std::string::npos) return true;
+  return lowered == "id" || lowered == "name" || lowered == "no" || lowered == "number";
+}
+
+// A name as an option's value: in single quotes when it holds a blank or a
+// comma, so that it can be pasted into a shell command.
+std::string optionValue(const std::vector<std::string>& names) {
+  std::string joined;
+  bool quote = false;
+  for (const std::string& name : names) {
+    if (!joined.empty()) joined += ',';
+    joined += name;
+    quote = quote || name.find_first_of(" \t'\"$;&|<>()*?") != std::string::npos;
+  }
+  return quote ? "'" + joined + "'" : joined;
+}
+
+bool namedIn(const std::vector<std::string>& names, std::string_view name) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& kept) { return sameText(trimmed(kept), name); });
+}
+
+}  // namespace
+
+bool panelFromList(const Database& database, std::string_view list, std::vector<bool>& panel, InputFault& fault) {
+  panel.assign(static_cast<std::size_t>(database.testCount) + 1, false);
+  for (;;) {
+    std::size_t comma = list.find(',');
+    std::string_view name = trimmed(list.substr(0, comma));
+    if (name.empty()) return reject(fault, "an empty test name: give the tests as CODE,CODE,...");
+    std::string unknown = unknownTest(database, name);
+    if (!unknown.empty()) return reject(fault, unknown);
+    int test = findTest(database, name);
+    if (panel[static_cast<std::size_t>(test)])
+      return reject(fault, "the test " + database.testNames[test] + " is named twice");
+    panel[static_cast<std::size_t>(test)] = true;
+    if (comma == std::string_view::npos) return true;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault,
+                   const HeaderChoices& choices) {
   if (!header.fault.empty()) return reject(fault, header.fault, header.faultColumn);
   columns = IsolateColumns();
+  columns.namedColumns = header.cells.size();
+  while (columns.namedColumns > 0 && trimmed(header.cells[columns.namedColumns - 1]).empty()) --columns.namedColumns;
   columns.testOfColumn.assign(header.cells.size(), 0);
   std::vector<int> columnOfTest(database.testCount + 1, 0);
-  for (std::size_t k = 0; k < header.cells.size(); ++k) {
+  std::vector<int> strangers;  // columns that are neither strain, test nor kept
+  for (std::size_t k = 0; k < columns.namedColumns; ++k) {
     const int column = static_cast<int>(k + 1);
     std::string_view name = trimmed(header.cells[k]);
-    if (sameText(name, "strain")) {
+    if (name.empty()) return reject(fault, "the column has no name", column);
+    const bool kept = namedIn(choices.keepColumns, name);
+    if (kept) {
+      for (int earlier : columns.keptColumns)
+        if (sameText(trimmed(header.cells[static_cast<std::size_t>(earlier - 1)]), name))
+          return reject(fault, "the column " + quoted(name) + " is named twice, also in column " +
+                                   std::to_string(earlier), column);
+      columns.keptColumns.push_back(column);
+      columns.keptNames.emplace_back(name);
+    }
+    if (sameText(name, trimmed(choices.strainColumn))) {
       if (columns.strainColumn != 0)
         return reject(fault, "the strain column is named twice, also in column " +
                                  std::to_string(columns.strainColumn), column);
       columns.strainColumn = column;
       continue;
     }
-    if (name.empty()) return reject(fault, "the column has no name", column);
+    if (choices.knownSpecies && sameText(name, "species")) {
+      if (columns.speciesColumn != 0)
+        return reject(fault, "the species column is named twice, also in column " +
+                                 std::to_string(columns.speciesColumn), column);
+      columns.speciesColumn = column;
+      continue;
+    }
+    int test = findTest(database, name);
+    if (test == kNoTest && !kept && choices.unknownColumns != nullptr) {
+      choices.unknownColumns->push_back({unknownTest(database, name), column});
+      continue;
+    }
+    if (test == kNoTest) {
+      if (!kept) strangers.push_back(column);
+      continue;
+    }
     std::string unknown = unknownTest(database, name);
     if (!unknown.empty()) return reject(fault, unknown, column);
-    int test = findTest(database, name);
     if (columnOfTest[test] != 0)
       return reject(fault, "the test " + database.testNames[test] + " is named twice, also in column " +
                                std::to_string(columnOfTest[test]), column);
     columnOfTest[test] = column;
     columns.testOfColumn[k] = test;
   }
-  if (columns.strainColumn == 0) return reject(fault, "the header row has no strain column");
+  for (const std::string& name : choices.keepColumns) {
+    bool found = false;
+    for (const std::string& keptName : columns.keptNames) found = found || sameText(keptName, trimmed(name));
+    if (!found)
+      return reject(fault, std::string(kKeepColumnsOption) + ": the header row has no column " +
+                               quoted(trimmed(name)));
+  }
+  if (!strangers.empty()) {
+    const int first = strangers.front();
+    std::string_view name = trimmed(header.cells[static_cast<std::size_t>(first - 1)]);
+    if (columns.strainColumn == 0 && looksLikeStrainColumn(name))
+      return reject(fault, unknownTest(database, name) + "; is this the strain column? use " +
+                               kStrainColumnOption + " " + optionValue({std::string(name)}), first);
+    std::vector<std::string> names;
+    for (int column : strangers) names.emplace_back(trimmed(header.cells[static_cast<std::size_t>(column - 1)]));
+    std::string message = unknownTest(database, name);
+    if (strangers.size() > 1) {
+      message += ", nor are";
+      for (std::size_t k = 1; k < strangers.size(); ++k)
+        message += (k > 1 ? ", " : " ") + quoted(names[k]) + " (column " + std::to_string(strangers[k]) + ")";
+    }
+    return reject(fault, message + "; to copy " + (strangers.size() > 1 ? "such columns" : "such a column") +
+                             " into the records, give " + kKeepColumnsOption + " " + optionValue(names),
+                  first);
+  }
+  if (choices.knownSpecies) {
+    if (columns.speciesColumn == 0) return reject(fault, "the header row has no species column");
+    if (choices.strainColumnNamed && columns.strainColumn == 0)
+      return reject(fault, std::string(kStrainColumnOption) + ": the header row has no column " +
+                               quoted(trimmed(choices.strainColumn)));
+    return true;
+  }
+  if (columns.strainColumn == 0) {
+    if (choices.strainColumnNamed)
+      return reject(fault, std::string(kStrainColumnOption) + ": the header row has no column " +
+                               quoted(trimmed(choices.strainColumn)));
+    return reject(fault, std::string("the header row has no strain column: name it strain, or give ") +
+                             kStrainColumnOption + " NAME");
+  }
   return true;
+}
+
+void keptCells(const IsolateColumns& columns, const CsvRow& row, std::vector<std::string>& kept) {
+  kept.resize(columns.keptColumns.size());
+  for (std::size_t k = 0; k < columns.keptColumns.size(); ++k) {
+    const std::size_t at = static_cast<std::size_t>(columns.keptColumns[k] - 1);
+    if (at < row.cells.size()) {
+      kept[k] = row.cells[at];
+    } else {
+      kept[k].clear();
+    }
+  }
 }
 
 bool isEmptyRow(const CsvRow& row) {
@@ -134,16 +261,22 @@ bool isEmptyRow(const CsvRow& row) {
 bool readIsolateRow(const Database& database, const IsolateColumns& columns, const CsvRow& row, Results& results,
                     std::optional<std::string>& strain, InputFault& fault) {
   const std::size_t strainAt = static_cast<std::size_t>(columns.strainColumn - 1);
-  bool strainRead = strainAt < row.cells.size() && (row.fault.empty() || row.faultColumn != columns.strainColumn);
+  bool strainRead = columns.strainColumn > 0 && strainAt < row.cells.size() && (row.fault.empty() || row.faultColumn != columns.strainColumn);
   strain.reset();
   if (strainRead) strain = std::string(trimmed(row.cells[strainAt]));
   if (!row.fault.empty()) return reject(fault, row.fault, row.faultColumn);
-  if (row.cells.size() > columns.testOfColumn.size())
-    return reject(fault, std::to_string(row.cells.size()) + " cells where the header row has " +
-                             std::to_string(columns.testOfColumn.size()),
-                  static_cast<int>(columns.testOfColumn.size() + 1));
+  // Cells past the header's named columns may be empty: spreadsheets write
+  // the delimiters of columns that hold nothing.
+  for (std::size_t k = columns.namedColumns; k < row.cells.size(); ++k) {
+    if (trimmed(row.cells[k]).empty()) continue;
+    if (k >= columns.testOfColumn.size())
+      return reject(fault, std::to_string(row.cells.size()) + " cells where the header row has " +
+                               std::to_string(columns.testOfColumn.size()),
+                    static_cast<int>(columns.testOfColumn.size() + 1));
+    return reject(fault, quoted(trimmed(row.cells[k])) + " stands in a column with no name", static_cast<int>(k + 1));
+  }
   clearResults(database, results);
-  for (std::size_t k = 0; k < row.cells.size(); ++k) {
+  for (std::size_t k = 0; k < row.cells.size() && k < columns.namedColumns; ++k) {
     int test = columns.testOfColumn[k];
     if (test == 0) continue;
     std::string_view cell = trimmed(row.cells[k]);

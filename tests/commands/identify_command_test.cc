@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -80,8 +82,12 @@ TEST(IdentifyCommand, JsonRecordFieldByField) {
     EXPECT_NE(result.transcript.find(std::string("\"score\":") + shortest + ","), std::string::npos) << shortest;
     EXPECT_NEAR(score, expected[k].score, 1e-6);
     EXPECT_NEAR(c["modal_likelihood_fraction"].get<double>(), expected[k].fraction, 1e-12);
-    EXPECT_NEAR(c["distance"].get<double>(), expected[k].distance, 1e-11);
-    EXPECT_NEAR(c["distance_se"].get<double>(), expected[k].standardError, 1e-11);
+    // The distance and its standard error to 6 significant digits.
+    EXPECT_NEAR(c["distance"].get<double>(), expected[k].distance, 5e-7);
+    EXPECT_NEAR(c["distance_se"].get<double>(), expected[k].standardError, 5e-6);
+    char six[32];
+    std::snprintf(six, sizeof six, "%.6g", c["distance"].get<double>());
+    EXPECT_EQ(std::strtod(six, nullptr), c["distance"].get<double>());
   }
   EXPECT_EQ(candidates[0]["against"], Json::array());
   EXPECT_EQ(candidates[2]["against"], Json::parse(R"([{"test":"Germ tube","result":"+","percent":20}])"));
@@ -92,8 +98,16 @@ TEST(IdentifyCommand, JsonRecordFieldByField) {
   EXPECT_NEAR(next[0]["bits"].get<double>(), 0.239138921198, 1e-6);
   EXPECT_EQ(next[0]["percent"], Json::parse("[95, 50, 5]"));
 
-  EXPECT_EQ(r["separating_tests"], Json::parse(R"([{"number":3,"name":"Gamma, yeast","tests":[]},
-      {"number":2,"name":"Beta yeast","tests":[{"test":"HYPHAE","difference":90}]}])"));
+  // The first runner-up only, unless --separating asks for more.
+  EXPECT_EQ(r["separating_tests"], Json::parse(R"([{"number":3,"name":"Gamma, yeast","tests":[]}])"));
+  for (const char* count : {"2", "9"}) {
+    ProgramResult more = matrix.run({"--results", "+- 0+", "--format", "json", "--separating", count});
+    EXPECT_EQ(jsonLines(more.transcript).at(0)["separating_tests"],
+              Json::parse(R"([{"number":3,"name":"Gamma, yeast","tests":[]},
+                  {"number":2,"name":"Beta yeast","tests":[{"test":"HYPHAE","difference":90}]}])"));
+  }
+  ProgramResult none = matrix.run({"--results", "+- 0+", "--format", "json", "--separating", "0"});
+  EXPECT_EQ(jsonLines(none.transcript).at(0)["separating_tests"], Json::array());
 }
 
 // Undefined values are null; with one candidate there is no ratio.
@@ -102,7 +116,7 @@ TEST(IdentifyCommand, JsonNulls) {
   ProgramResult result = matrix.run({"--results", "0000", "--format", "json", "--min-score", "0.34"});
   ASSERT_EQ(result.status, 0) << result.errors;
   Json r = jsonLines(result.transcript).at(0);
-  EXPECT_EQ(r["verdict"], "no identification");
+  EXPECT_EQ(r["verdict"], "too few tests");
   EXPECT_TRUE(r["likelihood_ratio"].is_null());
   EXPECT_EQ(r["candidates"], Json::array());
   EXPECT_EQ(r["next_tests"].size(), 4u);
@@ -159,10 +173,12 @@ TEST(IdentifyCommand, BatchRecordsAndExitStatus) {
       {"quotes", "\"strain\",\"Germ tube\"\n\"A, \"\"1\"\"\",\"+\"\n", 0, {"A, \"1\""}, ""},
       {"empty rows have no record", "strain,GERM\n\nA,+\n,\n", 0, {"A"}, ""},
       {"a bad cell", "strain,GERM,CHLA\nA,+,-\nB,+,x\nC,-,-\n", 1,
-       {"A", "error: row 3, column 3 (CHLA): 'x' is not a result", "C"}, ""},
+       {"A", "error: row 3, column 3 (CHLA): 'x' is not a result", "C"},
+       "zytaxa: 1 of 3 rows refused (row 3); their records say why\n"},
       {"too many cells", "strain,GERM\nA,+,+\nB,-\n", 1,
-       {"error: row 2, column 3: 3 cells where the header row has 2", "B"}, ""},
-      {"a quote not closed", "strain,GERM\nA,\"+\n", 1, {"error: row 2, column 2 (GERM): the double quote"}, ""},
+       {"error: row 2, column 3: 3 cells where the header row has 2", "B"}, "1 of 2 rows refused (row 2)"},
+      {"a quote not closed", "strain,GERM\nA,\"+\n", 1, {"error: row 2, column 2 (GERM): the double quote"},
+       "1 of 1 row refused (row 2)"},
       {"no strain column", "GERM,CHLA\n+,-\n", 2, {}, "row 1: the header row has no strain column"},
       {"an unknown column", "strain,GERM,XYZW\n", 2, {}, "row 1, column 3 (XYZW): 'XYZW' is not a test"},
       {"a test named twice", "strain,GERM,Germ tube\n", 2, {}, "row 1, column 3 (Germ tube): the test Germ tube is named twice"},
@@ -238,11 +254,52 @@ TEST(IdentifyCommand, TextAndCsvFormats) {
   ProgramResult csv = matrix.run({"--results", "+-0+", "--strain", "T-1", "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.errors;
   EXPECT_EQ(csv.transcript.substr(0, csv.transcript.find('\n') + 1),
-            "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error\r\n");
+            "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error,tied\r\n");
   EXPECT_NE(csv.transcript.find("\r\nT-1,,1,1,Alpha yeast,"), std::string::npos) << csv.transcript;
-  EXPECT_NE(csv.transcript.find(",low discrimination,\r\n"), std::string::npos) << csv.transcript;
+  EXPECT_NE(csv.transcript.find(",low discrimination,,\r\n"), std::string::npos) << csv.transcript;
   EXPECT_NE(csv.transcript.find("\r\nT-1,,2,3,\"Gamma, yeast\","), std::string::npos) << csv.transcript;
-  EXPECT_NE(csv.transcript.find("Germ tube+,,\r\n"), std::string::npos) << csv.transcript;
+  EXPECT_NE(csv.transcript.find("Germ tube+,,,\r\n"), std::string::npos) << csv.transcript;
+}
+
+// Species that score exactly alike share a rank, in species order, and say
+// so in every format; the next species' rank counts them all. Beta and
+// Delta are alike in tests 1 and 2 and differ only in test 3.
+TEST(IdentifyCommand, TiedCandidatesShareARank) {
+  TempDir dir;
+  writeFixtureDatabase(dir.path, FixtureDatabase{kClinical,
+                                                 {"Alpha yeast", "Beta yeast", "Gamma yeast", "Delta yeast"},
+                                                 {"T1", "T2", "T3"},
+                                                 {{50, 50, 50}, {90, 10, 10}, {10, 90, 50}, {90, 10, 90}}});
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"identify", "--matrix", dir.path, "--results", "+-0"});
+    ProgramResult result = runProgram(dir.path, args, "");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    return result.transcript;
+  };
+  // Likelihoods: Beta and Delta 0.81 each, Alpha 0.25, Gamma 0.01 (no candidate).
+  std::string text = run({});
+  EXPECT_NE(text.find("\n   1= Beta yeast "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n   1= Delta yeast "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    3 Alpha yeast "), std::string::npos) << text;
+  EXPECT_LT(text.find("Beta yeast"), text.find("Delta yeast"));
+  EXPECT_NE(text.find("Likelihood ratio of 1 to 2: 1\n"), std::string::npos) << text;
+
+  Json record = Json::parse(run({"--format", "json"}));
+  const Json& candidates = record["candidates"];
+  ASSERT_GE(candidates.size(), 3u);
+  const int numbers[] = {2, 4, 1}, ranks[] = {1, 1, 3};
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(candidates[k]["number"], numbers[k]);
+    EXPECT_EQ(candidates[k]["rank"], ranks[k]);
+    EXPECT_EQ(candidates[k].value("tied", false), k < 2);
+  }
+  EXPECT_FALSE(candidates[2].contains("tied"));  // an untied candidate's record is as it always was
+
+  std::string csv = run({"--format", "csv"});
+  EXPECT_NE(csv.find("\r\n,,1,2,Beta yeast,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n,,1,4,Delta yeast,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",low discrimination,,yes\r\n,,1,4,"), std::string::npos) << csv;  // the verdict once, on the first row
+  EXPECT_NE(csv.find("\r\n,,3,1,Alpha yeast,"), std::string::npos) << csv;
 }
 
 // A species name longer than any line stands whole on its own line, with

@@ -12,6 +12,12 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The runner-ups given their separating tests, as `identify` gives them by
+// default: the first in a JSON record (the records stay small), none in CSV,
+// whose records carry none.
+constexpr int kSeparatingJson = 1;
+constexpr int kSeparatingCsv = 0;
+
 // Records are built in pieces of this many rows, so that the first go out
 // while the later ones are read and identified.
 constexpr int kRowsPerPiece = 64;
@@ -194,6 +200,7 @@ ApiResponse answerIdentify(const ServedCatalogue& catalogue, const ApiRequest& r
   const ServedDatabase* served = namedDatabase(catalogue, id, fault);
   if (served == nullptr) return errorResponse(400, fault);
   IdentificationSettings settings;
+  settings.separating = kSeparatingJson;
   if (!readSettings(minScore, next, settings, fault)) return errorResponse(400, fault);
   const Database& database = served->matrix.database;
   Results results;
@@ -301,6 +308,7 @@ BatchAnswer::BatchAnswer(const ServedCatalogue& catalogue, const ApiRequest& req
     failure = errorResponse(catalogue.databases.empty() ? 400 : 404, fault);
     return;
   }
+  state.settings.separating = state.csv ? kSeparatingCsv : kSeparatingJson;
   if (!readSettings(queryValue(request, "min_score"), queryValue(request, "next"), state.settings, fault)) {
     failure = errorResponse(400, fault);
     return;
@@ -322,7 +330,7 @@ BatchAnswer::~BatchAnswer() = default;
 bool BatchAnswer::next(std::string& out) {
   State& state = *state_;
   if (failure || state.ended) return false;
-  if (state.csv && !state.headerWritten) appendCsvHeader(out);
+  if (state.csv && !state.headerWritten) appendCsvHeader(out, state.served->report);
   state.headerWritten = true;
   for (int rows = 0; rows < kRowsPerPiece;) {
     if (!readCsvRow(state.reader, state.row)) {

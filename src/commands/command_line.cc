@@ -11,6 +11,7 @@
 #include "commands/matrix_export.h"
 #include "commands/matrix_import.h"
 #include "commands/matrix_show.h"
+#include "commands/serve_command.h"
 #include "commands/validate.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int kExitCommandLine = 2;
 using CommandSetUp = void (*)(CLI::App& app, std::function<int()>& command);
 const CommandSetUp kCommands[] = {addIdentifyCommand,       addMatrixImportCommand,   addMatrixExportCommand,
                                    addMatrixCheckCommand,    addMatrixEvaluateCommand, addMatrixShowCommand,
-                                   addMatrixValidateCommand};
+                                   addMatrixValidateCommand, addServeCommand};
 
 void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
   app.add_option("--data-dir", dialogue.dataDir, "read the databases from DIR (default: the\ncurrent directory, else the installed ones)")

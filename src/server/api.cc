@@ -319,7 +319,7 @@ BatchAnswer::BatchAnswer(const ServedCatalogue& catalogue, const ApiRequest& req
     failure = errorResponse(400, state.inputName + ", row 1: there is no header row");
     return;
   }
-  state.columnNames = header.cells;
+  state.columnNames = header.cells.strings();
   InputFault inputFault;
   if (!readHeaderRow(state.served->matrix.database, header, state.columns, inputFault))
     failure = errorResponse(400, state.placed(1, inputFault));

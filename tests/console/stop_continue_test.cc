@@ -171,6 +171,10 @@ TEST(StopAndContinue, NeitherIsLostAtAnyMomentAndTheTerminalFollows) {
     ::kill(program.pid, SIGCONT);
     // Continued, it runs again: a continue sent after a stop is never lost.
     ASSERT_TRUE(program.waitUntil([&] { return program.state() != 'T'; }, 2000ms)) << "a continue was lost";
+    // Back in raw mode before the next key: a key typed while the terminal
+    // is still cooked is flushed when raw mode is entered again, as on
+    // every terminal program's return from a stop.
+    ASSERT_TRUE(program.waitUntil([&] { return program.raw(); })) << "the terminal is not raw again";
     ASSERT_TRUE(answersAKey(program, static_cast<char>('B' + round % 24))) << program.cursorRow();
     EXPECT_TRUE(program.raw());
   }

@@ -1,59 +1,33 @@
 #include "commands/identify.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
-#include <CLI/CLI.hpp>
-#include <fstream>
-#include <iostream>
-#include <memory>
-
+#include "commands/command_error.h"
 #include "commands/identify_batch.h"
+#include "commands/output_file.h"
 #include "commands/source_matrix.h"
 #include "commands/thread_count.h"
 #include "database/matrix.h"
+#include "text/file_reader.h"
 
 namespace {
-
-constexpr int kClinical = 1;
-constexpr int kGeneral = 2;
-
-bool exists(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0;
-}
 
 // The matrix the command names. --matrix DIR with only the general set of
 // files in it takes that set unless --db is given; otherwise --db chooses.
 // The catalogue's database is looked for as the dialogue looks for it.
 MatrixSource matrixSource(const IdentifyArguments& arguments) {
   MatrixSource source{arguments.matrixDir, arguments.databaseType, arguments.dataDir};
-  if (!source.directory.empty() && !arguments.databaseNamed &&
-      !exists(catalogueFiles(kClinical, source.directory).speciesFile) &&
-      exists(catalogueFiles(kGeneral, source.directory).speciesFile))
-    source.databaseType = kGeneral;
+  if (!source.directory.empty() && !arguments.databaseNamed) source.databaseType = setInDirectory(source.directory);
   return source;
 }
 
-int finish(std::ostream& out, std::ostream& errors, int status) {
-  out.flush();
-  if (!out) {
-    errors << "zytaxa: the output could not be written\n";
-    return kIdentifyRowsRejected;
-  }
-  return status;
-}
-
-int identifyOne(const IdentifyArguments& arguments, const ReportSource& source, std::ostream& out,
-                std::ostream& errors) {
+int identifyOne(const IdentifyArguments& arguments, const ReportSource& source, std::ostream& out) {
   const Database& database = source.matrix->database;
   Results results;
   InputFault fault;
   bool taken = arguments.haveResults ? resultsFromLine(database, arguments.results, results, fault)
                                      : resultsFromList(database, arguments.tests, results, fault);
-  if (!taken) {
-    errors << "zytaxa: " << (arguments.haveResults ? "--results" : "--tests") << ": " << fault.message << "\n";
-    return kIdentifyUnusable;
-  }
+  if (!taken) fail(std::string(arguments.haveResults ? "--results" : "--tests") + ": " + fault.message, kExitUsage);
   IdentificationBasis basis = identificationBasis(database);
   IdentificationScratch scratch;
   IsolateRecord record;
@@ -62,32 +36,24 @@ int identifyOne(const IdentifyArguments& arguments, const ReportSource& source, 
   std::string text;
   appendHeader(text, arguments.format);
   appendRecord(text, arguments.format, source, record);
-  out << text;
-  return finish(out, errors, kIdentifyAllIdentified);
+  writeOutput(out, text, "the output");
+  return kExitNormal;
 }
 
-int identifyTable(const IdentifyArguments& arguments, const ReportSource& source, std::streambuf& standardInput,
-                  std::ostream& out, std::ostream& errors) {
+int identifyTable(const IdentifyArguments& arguments, const ReportSource& source, std::ostream& out) {
   const bool fromStandardInput = arguments.input == "-";
-  std::filebuf file;
-  if (!fromStandardInput && file.open(arguments.input, std::ios::in | std::ios::binary) == nullptr) {
-    errors << "zytaxa: cannot read " << arguments.input << "\n";
-    return kIdentifyUnusable;
-  }
+  FileReader file = fromStandardInput ? FileReader(STDIN_FILENO) : FileReader(arguments.input);
   BatchSetup setup;
   setup.inputName = fromStandardInput ? "standard input" : arguments.input;
-  CsvReader reader = openCsv(fromStandardInput ? standardInput : file);
+  CsvReader reader = openCsv(file);
   CsvRow header;
-  if (!readCsvRow(reader, header) || isEmptyRow(header)) {
-    errors << "zytaxa: " << setup.inputName << ", row 1: there is no header row\n";
-    return kIdentifyUnusable;
-  }
+  const bool headerRead = readCsvRow(reader, header);
+  if (file.error() != 0) fail(file.failure(setup.inputName), kExitUsage);
+  if (!headerRead || isEmptyRow(header)) fail(setup.inputName + ", row 1: there is no header row", kExitUsage);
   setup.columnNames = header.cells;
   InputFault fault;
-  if (!readHeaderRow(source.matrix->database, header, setup.columns, fault)) {
-    errors << "zytaxa: " << placedMessage(setup, 1, fault) << "\n";
-    return kIdentifyUnusable;
-  }
+  if (!readHeaderRow(source.matrix->database, header, setup.columns, fault))
+    fail(placedMessage(setup, 1, fault), kExitUsage);
   IdentificationBasis basis = identificationBasis(source.matrix->database);
   setup.source = &source;
   setup.basis = &basis;
@@ -99,72 +65,23 @@ int identifyTable(const IdentifyArguments& arguments, const ReportSource& source
   appendHeader(head, arguments.format);
   out << head;
   BatchOutcome outcome = identifyBatch(reader, setup, out);
-  return finish(out, errors, outcome.rejected > 0 ? kIdentifyRowsRejected : kIdentifyAllIdentified);
+  checkOutput(out, "the output");
+  if (file.error() != 0) fail(file.failure(setup.inputName));
+  return outcome.rejected > 0 ? kExitFailed : kExitNormal;
 }
 
 }  // namespace
 
-int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInput, std::ostream& out,
-                std::ostream& errors) {
+int runIdentify(const IdentifyArguments& arguments, std::ostream& out, std::ostream&) {
   SourceMatrix read;
-  if (!readSourceMatrix(matrixSource(arguments), read, errors)) return kIdentifyUnusable;
-  if (!percentagesUsable(read.matrix, read.files, errors)) return kIdentifyUnusable;
+  try {
+    read = readSourceMatrix(matrixSource(arguments));
+    checkPercentagesUsable(read.matrix, read.files);
+  } catch (CommandError& error) {
+    error.status = kExitUsage;  // the database: as the command line, nothing can be identified
+    throw;
+  }
   ReportSource source = reportSource(read.matrix, read.label);
-  if (arguments.haveInput) return identifyTable(arguments, source, standardInput, out, errors);
-  return identifyOne(arguments, source, out, errors);
-}
-
-void addIdentifyCommand(CLI::App& app, std::function<int()>& command) {
-  auto arguments = std::make_shared<IdentifyArguments>();
-  CLI::App* identify = app.add_subcommand(
-      "identify", "identify one isolate, or a CSV table of them");
-  auto database = std::make_shared<std::string>("clinical");
-  auto format = std::make_shared<std::string>("text");
-  identify->add_option("--db", *database, "the database: clinical (the default) or general")
-      ->check(CLI::IsMember({"clinical", "general"}))
-      ->option_text("clinical|general");
-  identify->add_option("--data-dir", arguments->dataDir,
-                       "read the databases from DIR (default: as the\ndialogue looks for them)")
-      ->option_text("DIR");
-  identify->add_option("--matrix", arguments->matrixDir,
-                       "identify on the matrix in DIR instead")
-      ->option_text("DIR");
-  CLI::Option* strain = identify->add_option("--strain", arguments->strain, "the isolate's designation")->option_text("ID");
-  CLI::App* isolate = identify->add_option_group("isolate", "the results, exactly one of");
-  isolate->add_option("--results", arguments->results,
-                      "one +, - or 0 per test in test order;\nblanks are ignored")
-      ->option_text("RESULTS");
-  isolate->add_option("--tests", arguments->tests,
-                      "tests by name or first four characters;\nthe others not done")
-      ->option_text("NAME=R[,NAME=R...]");
-  CLI::Option* input =
-      isolate->add_option("--input", arguments->input, "a CSV table, one isolate a row;\n- for standard input")
-          ->option_text("FILE|-");
-  isolate->require_option(1);
-  strain->excludes(input);
-  identify->add_option("--format", *format, "text (the default), json (JSON Lines) or csv")
-      ->check(CLI::IsMember({"text", "json", "csv"}))
-      ->option_text("text|json|csv");
-  identify->add_option("--min-score", arguments->minScore, "a candidate's lowest score (default 0.01)")
-      ->check(CLI::Range(0.01f, 1.0f))
-      ->option_text("X");
-  identify->add_option("--next", arguments->nextTests, "the most informative tests to give (default 5)")
-      ->check(CLI::NonNegativeNumber)
-      ->option_text("N");
-  identify->add_option("--threads", arguments->threads, "threads for a table (default: one per core)")
-      ->check(CLI::Range(1, 1024))
-      ->option_text("N");
-  identify->callback([&command, identify, arguments, database, format] {
-    // `zytaxa --data-dir DIR identify ...` reads the databases from DIR too.
-    if (arguments->dataDir.empty()) arguments->dataDir = inheritedDataDir(*identify);
-    arguments->databaseNamed = identify->count("--db") > 0;
-    arguments->databaseType = *database == "general" ? kGeneral : kClinical;
-    arguments->format = *format == "json" ? ReportFormat::json : *format == "csv" ? ReportFormat::csv : ReportFormat::text;
-    arguments->haveResults = !arguments->results.empty() || identify->get_option_group("isolate")->count("--results") > 0;
-    arguments->haveInput = identify->get_option_group("isolate")->count("--input") > 0;
-    command = [arguments] {
-      std::ios::sync_with_stdio(false);
-      return runIdentify(*arguments, *std::cin.rdbuf(), std::cout, std::cerr);
-    };
-  });
+  if (arguments.haveInput) return identifyTable(arguments, source, out);
+  return identifyOne(arguments, source, out);
 }

@@ -3,16 +3,10 @@
 // scoring.
 #pragma once
 
-#include <functional>
 #include <ostream>
-#include <streambuf>
 #include <string>
 
 #include "commands/isolate_record.h"
-
-namespace CLI {
-class App;
-}
 
 struct IdentifyArguments {
   int databaseType = 1;      // 1 clinical, 2 general
@@ -30,15 +24,12 @@ struct IdentifyArguments {
   int threads = 0;  // 0: one per core
 };
 
-// Exit statuses of the command.
-constexpr int kIdentifyAllIdentified = 0;
-constexpr int kIdentifyRowsRejected = 1;
-constexpr int kIdentifyUnusable = 2;  // the command line, the header row, the database
+// The most next tests --next may ask for.
+constexpr int kMaxNextTests = 10000;
 
-// Adds `identify` to the program's command line.
-void addIdentifyCommand(CLI::App& app, std::function<int()>& command);
-
-// Runs the command; returns its exit status. Messages go to `errors`, each
-// naming the file and the row and column or line and item.
-int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInput, std::ostream& out,
-                std::ostream& errors);
+// Runs the command; returns its exit status: kExitNormal when every isolate
+// was identified, kExitFailed when a row was refused. A CommandError when
+// it cannot go on: kExitUsage for the results given, the header row or the
+// database, kExitFailed for an input that cannot be read or an output that
+// cannot be written. Messages name the file and the row and column.
+int runIdentify(const IdentifyArguments& arguments, std::ostream& out, std::ostream& errors);

@@ -1,4 +1,5 @@
 #include "commands/identify_batch.h"
+#include "text/quoted.h"
 
 #include <condition_variable>
 #include <deque>
@@ -128,7 +129,7 @@ std::string placedMessage(const BatchSetup& setup, int row, const InputFault& fa
   if (fault.column > 0) {
     message += ", column " + std::to_string(fault.column);
     if (fault.column <= static_cast<int>(setup.columnNames.size()))
-      message += " (" + setup.columnNames[static_cast<std::size_t>(fault.column - 1)] + ")";
+      message += " (" + excerpt(setup.columnNames[static_cast<std::size_t>(fault.column - 1)]) + ")";
   }
   return message + ": " + fault.message;
 }

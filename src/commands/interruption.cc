@@ -1,25 +1,73 @@
 #include "commands/interruption.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "commands/command_error.h"
+
 namespace {
 
 volatile sig_atomic_t caught = 0;
+std::atomic<int> holds{0};
 
-void noteSignal(int signal) { caught = signal; }
+const char* endingLine(int signal) {
+  switch (signal) {
+    case SIGINT: return "zytaxa: interrupted\n";
+    case SIGTERM: return "zytaxa: terminated by signal 15\n";
+    default: return "zytaxa: terminated by signal 1\n";
+  }
+}
+
+void onSignal(int signal) {
+  caught = signal;
+  if (holds.load() > 0) return;
+  const char* line = endingLine(signal);
+  ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
+  (void)written;
+  ::_exit(kExitSignalBase + signal);
+}
 
 }  // namespace
 
-void startWatchingInterrupts(InterruptWatch& watch) {
+InterruptWatch::InterruptWatch() {
   caught = 0;
   struct sigaction action {};
-  action.sa_handler = noteSignal;
+  action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &watch.formerInterrupt);
-  sigaction(SIGTERM, &action, &watch.formerTerminate);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaddset(&action.sa_mask, SIGHUP);
+  sigaction(SIGINT, &action, &formerInterrupt_);
+  sigaction(SIGTERM, &action, &formerTerminate_);
+  sigaction(SIGHUP, &action, &formerHangUp_);
+  // A signal the parent made the program ignore (nohup, a background job)
+  // stays ignored.
+  for (auto [signal, former] : {std::pair{SIGINT, &formerInterrupt_}, std::pair{SIGTERM, &formerTerminate_},
+                                std::pair{SIGHUP, &formerHangUp_}})
+    if (former->sa_handler == SIG_IGN) sigaction(signal, former, nullptr);
 }
 
-void stopWatchingInterrupts(const InterruptWatch& watch) {
-  sigaction(SIGINT, &watch.formerInterrupt, nullptr);
-  sigaction(SIGTERM, &watch.formerTerminate, nullptr);
+InterruptWatch::~InterruptWatch() {
+  sigaction(SIGINT, &formerInterrupt_, nullptr);
+  sigaction(SIGTERM, &formerTerminate_, nullptr);
+  sigaction(SIGHUP, &formerHangUp_, nullptr);
 }
 
-int interruptingSignal() { return caught; }
+InterruptsHeld::InterruptsHeld() { holds.fetch_add(1); }
+
+InterruptsHeld::~InterruptsHeld() noexcept(false) {
+  if (holds.fetch_sub(1) == 1 && std::uncaught_exceptions() == 0) stopIfInterrupted();
+}
+
+bool interrupted() { return caught != 0; }
+
+void stopIfInterrupted() {
+  const int signal = caught;
+  if (signal == 0) return;
+  fail(signal == SIGINT ? "interrupted" : "terminated by signal " + std::to_string(signal), kExitSignalBase + signal);
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/quoted.h"
+
 namespace {
 
 constexpr std::size_t kKeyLength = 4;
@@ -27,8 +29,6 @@ void clearResults(const Database& database, Results& results) {
   results.assign(database.testCount + 1, "0");
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 bool reject(InputFault& fault, std::string message, int column = 0) {
   fault.message = std::move(message);
   fault.column = column;
@@ -38,8 +38,8 @@ bool reject(InputFault& fault, std::string message, int column = 0) {
 // The fault of a name that stands for no single test, or "".
 std::string unknownTest(const Database& database, std::string_view name) {
   int test = findTest(database, name);
-  if (test == kNoTest) return quoted(name) + " is not a test of the database";
-  if (test == kSeveralTests) return quoted(name) + " begins the names of several tests";
+  if (test == kNoTest) return quotedValue(name) + " is not a test of the database";
+  if (test == kSeveralTests) return quotedValue(name) + " begins the names of several tests";
   return "";
 }
 
@@ -64,7 +64,7 @@ bool resultsFromLine(const Database& database, std::string_view line, Results& r
   for (char c : line) {
     if (c == ' ' || c == '\t') continue;
     if (c != '+' && c != '-' && c != '0')
-      return reject(fault, quoted(std::string(1, c)) + " is not a result: give +, - or 0 for each test");
+      return reject(fault, quotedValue(std::string(1, c)) + " is not a result: give +, - or 0 for each test");
     if (++j <= database.testCount) results[j].assign(1, c);
   }
   if (j != database.testCount)
@@ -82,7 +82,7 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
     list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     std::size_t equals = item.find('=');
     if (equals == std::string_view::npos)
-      return reject(fault, quoted(item) + " is not NAME=RESULT");
+      return reject(fault, quotedValue(item) + " is not NAME=RESULT");
     std::string_view name = trimmed(item.substr(0, equals));
     std::string_view result = trimmed(item.substr(equals + 1));
     std::string unknown = unknownTest(database, name);
@@ -90,7 +90,7 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
     int test = findTest(database, name);
     if (named[test]) return reject(fault, "the test " + database.testNames[test] + " is named twice");
     if (!isResultCode(result))
-      return reject(fault, quoted(result) + " for " + database.testNames[test] + " is not a result: give +, - or 0");
+      return reject(fault, quotedValue(result) + " for " + database.testNames[test] + " is not a result: give +, - or 0");
     named[test] = true;
     results[test] = std::string(result);
   }
@@ -150,7 +150,7 @@ bool readIsolateRow(const Database& database, const IsolateColumns& columns, con
     std::string_view cell = trimmed(row.cells[k]);
     if (cell.empty()) continue;
     if (!isResultCode(cell))
-      return reject(fault, quoted(cell) + " is not a result: give +, -, 0 or nothing", static_cast<int>(k + 1));
+      return reject(fault, quotedValue(cell) + " is not a result: give +, -, 0 or nothing", static_cast<int>(k + 1));
     results[test] = std::string(cell);
   }
   return true;

@@ -1,10 +1,10 @@
 #include "commands/matrix_export.h"
 
-#include <CLI/CLI.hpp>
-#include <iostream>
-#include <memory>
+#include <sys/stat.h>
 
+#include "commands/command_error.h"
 #include "commands/csv_row.h"
+#include "commands/source_matrix.h"
 #include "commands/output_file.h"
 #include "database/cp437.h"
 #include "database/data_error.h"
@@ -23,34 +23,22 @@ std::string matrixCsv(const Matrix& matrix) {
   return out;
 }
 
-int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, std::ostream& errors) {
+int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, std::ostream&) {
+  const MatrixFiles files = sourceFiles(arguments.source);
   Matrix matrix;
   try {
-    matrix = readMatrix(matrixSourceFiles(arguments.source));
+    matrix = readMatrix(files);
   } catch (const DataError& error) {
-    errors << "zytaxa: " << error.detail << "\n";
-    return kMatrixCommandFailed;
+    fail(error.detail);
   }
   std::string table = matrixCsv(matrix);
   if (arguments.output.empty()) {
-    return writeOutput(out, table, errors, "the table") ? 0 : kMatrixCommandFailed;
+    writeOutput(out, table, "the table");
+    return kExitNormal;
   }
-  std::string failure;
-  if (!writeWholeFile(arguments.output, table, failure)) {
-    errors << "zytaxa: " << failure << "\n";
-    return kMatrixCommandFailed;
-  }
-  return 0;
-}
-
-void addMatrixExportCommand(CLI::App& app, std::function<int()>& command) {
-  auto arguments = std::make_shared<MatrixExportArguments>();
-  CLI::App* exportCommand = matrixCommand(app)->add_subcommand("export", "write a matrix as a CSV table in UTF-8");
-  std::function<void()> takeSource = addMatrixSourceOptions(*exportCommand, arguments->source);
-  exportCommand->add_option("-o,--output", arguments->output, "write the table to FILE (default: standard\noutput)")
-      ->option_text("FILE.csv");
-  exportCommand->callback([&command, arguments, takeSource] {
-    takeSource();
-    command = [arguments] { return runMatrixExport(*arguments, std::cout, std::cerr); };
-  });
+  struct stat status {};
+  if (!arguments.force && stat(arguments.output.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+    fail(arguments.output + " exists already: give --force to replace it");
+  writeWholeFile(arguments.output, table);
+  return kExitNormal;
 }

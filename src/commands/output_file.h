@@ -1,18 +1,21 @@
-// A file written whole or not at all: the text goes to a file beside it,
-// which takes its name only once all of it is written.
+// A command's output: its report on standard output, checked that it went
+// out, and files written whole or not at all (the text goes to a file
+// beside the target, which takes its name only once all of it is written).
+// Every failure throws a CommandError naming the file and the reason.
 #pragma once
 
 #include <ostream>
 #include <string>
 
-// False, with the reason in `error`, when the file could not be written;
-// no file of that name is then touched.
-bool writeWholeFile(const std::string& path, const std::string& text, std::string& error);
+void writeWholeFile(const std::string& path, const std::string& text);
 
-// Writes `text` to a command's output stream; false, with "zytaxa: WHAT
-// could not be written" on `errors`, when it does not all go out.
-bool writeOutput(std::ostream& out, const std::string& text, std::ostream& errors, const std::string& what);
+// Writes `text` to a command's output stream and flushes it; "WHAT could
+// not be written: REASON" when it does not all go out.
+void writeOutput(std::ostream& out, const std::string& text, const std::string& what);
 
-// Whether a file of that name could be written: its directory exists and
-// may be written to. False, with the reason in `error`, otherwise.
-bool canWriteFile(const std::string& path, std::string& error);
+// Flushes `out`; the same failure when it did not all go out.
+void checkOutput(std::ostream& out, const std::string& what);
+
+// Fails, naming the file and the reason, unless a file of that name could
+// be written: its directory exists and may be written to.
+void checkWritable(const std::string& path);

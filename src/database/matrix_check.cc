@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <map>
 
 #include "database/data_error.h"
 #include "database/item_reader.h"
 #include "database/matrix_rules.h"
 #include "database/number_text.h"
+#include "text/file_reader.h"
+#include "text/quoted.h"
 
 namespace {
 
@@ -23,17 +24,11 @@ struct Checker {
   }
 };
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // What the item reader makes of the bytes themselves, which no item shows:
 // byte-order marks, NUL bytes, lines that end with a line feed alone, and
 // the end-of-file mark. Lines are counted as the reader counts them, at each
 // line feed.
-void checkBytes(Checker& checker, const std::string& path) {
-  const std::string bytes = readBytes(path);
+void checkBytes(Checker& checker, const std::string& path, const std::string& bytes) {
   const std::string mark(kByteOrderMark);
   long line = 1, nulCount = 0, nulLine = 0, bareLineFeeds = 0, bareLine = 0;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -65,6 +60,22 @@ void checkBytes(Checker& checker, const std::string& path) {
                     " more end with a line feed alone: the reader runs such lines together; lines end with CR LF");
 }
 
+// The number of each item within its line, from 1, as a person finds it
+// in an editor.
+template <typename Item>
+std::vector<long> itemsWithinLines(const std::vector<Item>& items) {
+  std::vector<long> within(items.size());
+  long line = -1, count = 0;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (items[k].line != line) {
+      line = items[k].line;
+      count = 0;
+    }
+    within[k] = ++count;
+  }
+  return within;
+}
+
 // The names of one file, read as the dialogue reads them. A file that
 // cannot be read, or holds no name, is a fault; `usable` tells whether the
 // names can be counted on.
@@ -88,8 +99,10 @@ void checkNames(Checker& checker, const std::string& path, const std::vector<Pla
   std::vector<std::string> names;
   for (const PlacedItem& item : items) names.push_back(item.text);
   std::vector<MatrixFinding> findings;
+  const std::vector<long> within = itemsWithinLines(items);
   auto place = [&](int k) {
-    return "item " + std::to_string(k + 1) + " (line " + std::to_string(items[static_cast<std::size_t>(k)].line) + ")";
+    const std::size_t at = static_cast<std::size_t>(k);
+    return "line " + std::to_string(items[at].line) + (within[at] > 1 ? ", item " + std::to_string(within[at]) : "");
   };
   if (species) {
     checkSpeciesNames(names, place, findings);
@@ -97,8 +110,8 @@ void checkNames(Checker& checker, const std::string& path, const std::vector<Pla
     checkTestNames(names, place, findings);
   }
   for (const MatrixFinding& finding : findings) {
-    const PlacedItem& item = items[static_cast<std::size_t>(finding.item)];
-    checker.add(finding.fault, path, item.line, finding.item + 1, "", finding.text);
+    const std::size_t k = static_cast<std::size_t>(finding.item);
+    checker.add(finding.fault, path, items[k].line, within[k], "", finding.text);
   }
 }
 
@@ -118,7 +131,7 @@ std::string testAbout(const std::vector<PlacedItem>& tests, int j) {
 // Returns its value when it has one the dialogue takes.
 bool checkValue(Checker& checker, const std::string& path, const NumericItem& item, long k, const std::string& about,
                 int& value) {
-  const std::string shown = "'" + item.characters + "'";
+  const std::string shown = quotedValue(item.characters);
   try {
     value = wholeIntegerOf(item, path);
   } catch (const DataError& error) {
@@ -149,6 +162,7 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
     return;
   }
   checker.check.valueCount = static_cast<long>(items.size());
+  const std::vector<long> within = itemsWithinLines(items);
   const long testCount = static_cast<long>(tests.size());
   const long needed = static_cast<long>(species.size()) * testCount;
   std::map<long, long> valuesOnLine;  // line: values that begin on it
@@ -165,7 +179,7 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
       about = speciesAbout(species, i) + ", " + testAbout(tests, j);
     }
     int value = 0;
-    if (!checkValue(checker, path, item, k + 1, about, value) || i == 0) continue;
+    if (!checkValue(checker, path, item, within[static_cast<std::size_t>(k)], about, value) || i == 0) continue;
     if (percentStanding(value) != PercentStanding::extreme) continue;
     std::string& list = extremes[i];
     if (list.empty()) firstExtreme[i] = k;
@@ -173,7 +187,7 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
   }
   for (const auto& [i, list] : extremes) {
     const NumericItem& item = items[static_cast<std::size_t>(firstExtreme[i])];
-    checker.add(false, path, item.line, firstExtreme[i] + 1, speciesAbout(species, i),
+    checker.add(false, path, item.line, within[static_cast<std::size_t>(firstExtreme[i])], speciesAbout(species, i),
                 list + ": " + kExtremePercentWarning);
   }
   if (!namesUsable) return;
@@ -185,7 +199,7 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
                 "the file ends after " + std::to_string(items.size()) + " values; " + need +
                     " (the dialogue stops with Input past end of file)");
   } else if (static_cast<long>(items.size()) > needed) {
-    checker.add(true, path, items[static_cast<std::size_t>(needed)].line, needed + 1, "",
+    checker.add(true, path, items[static_cast<std::size_t>(needed)].line, within[static_cast<std::size_t>(needed)], "",
                 "the file holds " + std::to_string(items.size()) + " values; " + need +
                     " (zytaxa identify --matrix refuses the rest, the dialogue never reads it)");
   }
@@ -230,7 +244,13 @@ MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
       namesUsable = namesUsable && f == 2;
       continue;
     }
-    checkBytes(checker, path);
+    std::string bytes;
+    if (int error = readFileBytes(path, bytes); error != 0) {
+      checker.add(true, path, 0, 0, "", std::string("the file cannot be read: ") + std::strerror(error));
+      namesUsable = namesUsable && f == 2;
+      continue;
+    }
+    checkBytes(checker, path, bytes);
     if (f == 0) {
       species = readNames(checker, path, "species", namesUsable);
       checkNames(checker, path, species, true);

@@ -3,16 +3,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
+#include "commands/command_error.h"
 #include "commands/command_line.h"
 #include "console/fatal.h"
 #include "console/standard_streams.h"
 #include "flow/load_database.h"
 #include "flow/session.h"
 #include "state/run_state.h"
+#include "text/quoted.h"
 
 static int runDialogue(const DialogueArguments& arguments) {
   SessionOptions options;
@@ -24,8 +26,8 @@ static int runDialogue(const DialogueArguments& arguments) {
     struct stat status {};
     errno = 0;
     if (stat(options.dataDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-      std::fprintf(stderr, "zytaxa: cannot use the data directory '%s': %s\n", options.dataDir.c_str(),
-                   errno != 0 ? std::strerror(errno) : "not a directory");
+      tell(std::cerr, "cannot use the data directory " + quotedValue(options.dataDir) + ": " +
+                          (errno != 0 ? std::strerror(errno) : "not a directory"));
       return kExitUsage;
     }
   }
@@ -40,7 +42,7 @@ static int runDialogue(const DialogueArguments& arguments) {
     if (own.directory.empty()) continue;
     std::string fault = ownMatrixFault(own.databaseType, own.directory);
     if (fault.empty()) continue;
-    std::fprintf(stderr, "zytaxa: %s %s: %s\n", own.option, own.directory.c_str(), fault.c_str());
+    tell(std::cerr, std::string(own.option) + " " + own.directory + ": " + fault);
     return kExitUsage;
   }
   auto run = std::make_unique<RunState>();

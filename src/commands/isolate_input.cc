@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/nearest_names.h"
 #include "text/quoted.h"
 
 namespace {
@@ -38,7 +39,17 @@ bool reject(InputFault& fault, std::string message, int column = 0) {
 // The fault of a name that stands for no single test, or "".
 std::string unknownTest(const Database& database, std::string_view name) {
   int test = findTest(database, name);
-  if (test == kNoTest) return quotedValue(name) + " is not a test of the database";
+  if (test == kNoTest) {
+    // Few tests are all listed; of many, the nearest names.
+    constexpr std::size_t kListedTests = 12, kNearestTests = 5;
+    std::vector<std::string> names;
+    for (int j = 1; j <= database.testCount; ++j) names.push_back(database.testNames[j]);
+    const bool all = names.size() <= kListedTests;
+    std::string listed;
+    for (const std::string& shown : nearestNames(name, names, all ? kListedTests : kNearestTests))
+      listed += (listed.empty() ? "" : ", ") + shown;
+    return quotedValue(name) + " is not a test of the database; " + (all ? "its tests are " : "the nearest are ") + listed;
+  }
   if (test == kSeveralTests) return quotedValue(name) + " begins the names of several tests";
   return "";
 }

@@ -15,6 +15,8 @@ namespace {
 volatile sig_atomic_t caught = 0;
 std::atomic<int> holds{0};
 
+// The line of the one writer of messages, written here whole and at once:
+// a signal handler may only write(2) what is ready.
 const char* endingLine(int signal) {
   switch (signal) {
     case SIGINT: return "zytaxa: interrupted\n";

@@ -105,3 +105,36 @@ TEST(MatrixListing, ExportAndImportReplaceOnlyWithForce) {
 }
 
 }  // namespace
+
+namespace {
+
+// -o writes through a symbolic link to its target, and onto a target that
+// is no regular file (here /dev/stdout) directly, never replacing it.
+TEST(MatrixListing, ExportWritesThroughLinksAndOntoDevices) {
+  TempDir dir;
+  fs::create_directory(dir.file("m"));
+  writeFixtureDatabase(dir.file("m"), smallDatabase(kClinical));
+  const std::string header = "species,GERM,XYLO,GR37\r\n";
+  fs::create_symlink("target.csv", dir.file("dangling.csv"));
+  dir.write("old.csv", "old\n");
+  fs::create_symlink("old.csv", dir.file("link.csv"));
+  const struct {
+    std::vector<std::string> args;
+    std::string link, target;
+  } cases[] = {
+      {{"matrix", "export", "m", "-o", "dangling.csv"}, "dangling.csv", "target.csv"},
+      {{"matrix", "export", "m", "-o", "link.csv", "--force"}, "link.csv", "old.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    ProgramResult result = runProgram(dir.path, c.args, "");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(fs::is_symlink(dir.file(c.link)));
+    EXPECT_EQ(readWholeFile(dir.file(c.target)).rfind(header, 0), 0u);
+  }
+  ProgramResult out = runProgram(dir.path, {"matrix", "export", "m", "-o", "/dev/stdout", "--force"}, "");
+  EXPECT_EQ(out.status, 0) << out.errors;
+  EXPECT_EQ(out.transcript.rfind(header, 0), 0u);
+}
+
+}  // namespace

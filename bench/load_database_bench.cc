@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "database/built_in_items.h"
-#include "flow/load_database.h"
-#include "state/run_state.h"
+#include "dialogue/load_database.h"
+#include "dialogue/run_state.h"
 #include "support/fixture_database.h"
 #include "support/temp_dir.h"
 

@@ -10,8 +10,8 @@
 
 #include "database/matrix.h"
 #include "identification/scoring.h"
-#include "reports/diagnosis_report.h"
-#include "state/run_state.h"
+#include "dialogue/diagnosis_report.h"
+#include "dialogue/run_state.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::unique_ptr<RunState> generalSizedRun() {
   database.testCount = kMaxTests;
   for (int i = 1; i <= kMaxSpecies; ++i)
     for (int j = 1; j <= kMaxTests; ++j) database.percentPositive[i][j] = percentageLikeAMatrix(generator);
-  for (int j = 1; j <= kMaxTests; ++j) run->results[j] = generator.below(2) ? "+" : "-";
+  for (int j = 1; j <= kMaxTests; ++j) run->results[j] = generator.below(2) ? Result::positive : Result::negative;
   return run;
 }
 
@@ -70,7 +70,7 @@ void scoreBundledStrains(benchmark::State& state, int databaseType) {
     int species = 1 + n % database.speciesCount;
     Results results = makeResults(database.testCount);
     for (int j = 1; j <= database.testCount; ++j)
-      results[j] = generator.below(100) < database.percentPositive[species][j] ? "+" : "-";
+      results[j] = generator.below(100) < database.percentPositive[species][j] ? Result::positive : Result::negative;
     strains.push_back(results);
   }
   ScoringTable table = scoringTable(database);

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "commands/csv_reader.h"
+#include "text/csv_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::stringbuf input(std::string(reinterpret_cast<const char*>(data), size));

@@ -19,12 +19,12 @@
 #include "console/fatal.h"
 #include "database/built_in_items.h"
 #include "database/matrix.h"
-#include "flow/load_database.h"
-#include "flow/species_list.h"
+#include "dialogue/load_database.h"
+#include "dialogue/species_list.h"
 #include "harness_checks.h"
 #include "identification/scoring.h"
-#include "reports/diagnosis_report.h"
-#include "state/run_state.h"
+#include "dialogue/diagnosis_report.h"
+#include "dialogue/run_state.h"
 #include "support/fatal_message.h"
 #include "support/test_console.h"
 
@@ -62,7 +62,7 @@ FuzzedFiles splitInput(const uint8_t* data, size_t size) {
 
 // "+", "-" and "0" in turn, from a point the seed chooses.
 void fillResults(Results& results, int testCount, unsigned seed) {
-  static const char* const kResults[] = {"+", "-", "0"};
+  static const Result kResults[] = {Result::positive, Result::negative, Result::notDone};
   for (int j = 1; j <= testCount; ++j) {
     results[static_cast<size_t>(j)] = kResults[(static_cast<unsigned>(j) + seed) % 3];
   }

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 
 #include "console/console.h"
 #include "console/fatal.h"

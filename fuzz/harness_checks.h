@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/program_end.h"
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "support/temp_dir.h"
 
 struct Console;

@@ -1,8 +1,10 @@
 // Checks the include structure of the source tree: no include cycle between
-// files, and every folder includes only from the folders below it. Prints
-// each fault and exits 1 when there is one; quiet and 0 when all is well.
+// files, and every folder includes only from itself and the folders its rule
+// names (the build gives the same rules its libraries link by). A folder
+// without a rule, and a file at the top, may include anything. Prints each
+// fault and exits 1 when there is one; quiet and 0 when all is well.
 //
-//   check_layering SRC_DIR
+//   check_layering SRC_DIR [FOLDER:USED,USED... ...]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,18 +18,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folders a folder's files may not include from. The core (database,
-// identification, the computations of reports) knows neither the console
-// nor the dialogue; the dialogue and the commands are front ends over it.
-const std::map<std::string, std::set<std::string>> kForbidden = {
-    {"database", {"console", "flow", "state", "reports", "identification", "commands"}},
-    {"identification", {"console", "flow", "state", "reports", "commands"}},
-    {"reports", {"flow", "commands"}},
-    {"console", {"flow", "state", "reports", "identification", "commands"}},
-    {"state", {"flow", "reports", "commands"}},
-    {"flow", {"commands"}},
-    {"commands", {"flow", "state"}},
-};
+// The folders each folder's files may include from, besides its own.
+using Rules = std::map<std::string, std::set<std::string>>;
+
+// "FOLDER:USED,USED" into its rule.
+void addRule(Rules& rules, const std::string& spec) {
+  size_t colon = spec.find(':');
+  std::set<std::string>& used = rules[spec.substr(0, colon)];
+  if (colon == std::string::npos) return;
+  std::string rest = spec.substr(colon + 1);
+  for (size_t start = 0; start <= rest.size();) {
+    size_t end = rest.find_first_of(",;", start);
+    if (end == std::string::npos) end = rest.size();
+    if (end > start) used.insert(rest.substr(start, end - start));
+    start = end + 1;
+  }
+}
 
 using Graph = std::map<std::string, std::vector<std::string>>;
 
@@ -54,13 +60,14 @@ Graph readIncludes(const fs::path& root) {
   return graph;
 }
 
-int checkFolders(const Graph& graph) {
+int checkFolders(const Graph& graph, const Rules& rules) {
   int faults = 0;
   for (const auto& [file, includes] : graph) {
-    auto rule = kForbidden.find(folderOf(file));
-    if (rule == kForbidden.end()) continue;
+    auto rule = rules.find(folderOf(file));
+    if (rule == rules.end()) continue;
     for (const std::string& included : includes) {
-      if (rule->second.count(folderOf(included)) == 0) continue;
+      std::string folder = folderOf(included);
+      if (folder.empty() || folder == rule->first || rule->second.count(folder) != 0) continue;
       std::printf("%s includes %s: %s/ may not depend on %s/\n", file.c_str(), included.c_str(),
                   rule->first.c_str(), folderOf(included).c_str());
       ++faults;
@@ -115,11 +122,13 @@ int checkCycles(const Graph& graph) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || !fs::is_directory(argv[1])) {
-    std::fprintf(stderr, "usage: check_layering SRC_DIR\n");
+  if (argc < 2 || !fs::is_directory(argv[1])) {
+    std::fprintf(stderr, "usage: check_layering SRC_DIR [FOLDER:USED,USED... ...]\n");
     return 2;
   }
+  Rules rules;
+  for (int i = 2; i < argc; ++i) addRule(rules, argv[i]);
   Graph graph = readIncludes(argv[1]);
-  int faults = checkFolders(graph) + checkCycles(graph);
+  int faults = checkFolders(graph, rules) + checkCycles(graph);
   return faults == 0 ? 0 : 1;
 }

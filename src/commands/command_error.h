@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "exit_status.h"
+#include "text/exit_status.h"
 
 // A command cannot go on: `message` (without the program's prefix) is told
 // on standard error and the program ends with `status`.

@@ -18,8 +18,8 @@
 
 #include "commands/command_error.h"
 #include "commands/evaluate.h"
-#include "commands/identify.h"
-#include "commands/matrix_check.h"
+#include "commands/identify_command.h"
+#include "commands/matrix_check_command.h"
 #include "commands/matrix_export.h"
 #include "commands/matrix_import.h"
 #include "commands/matrix_listing.h"
@@ -68,7 +68,8 @@ void takeNumber(const CLI::Option* option, const std::string& text, Number& targ
                            leastText(least) + " to " + leastText(most);
   char* end = nullptr;
   errno = 0;
-  const double value = whole ? static_cast<double>(std::strtoll(text.c_str(), &end, 10)) : std::strtod(text.c_str(), &end);
+  const double value =
+      whole ? static_cast<double>(std::strtoll(text.c_str(), &end, 10)) : std::strtod(text.c_str(), &end);
   if (text.empty() || end == nullptr || *end != '\0' || errno == ERANGE || std::isnan(value) ||
       value < static_cast<double>(least) || value > static_cast<double>(most))
     throw UsageError{rule + ", not " + quotedValue(text)};
@@ -95,13 +96,13 @@ void setCommand(std::function<int()>& command, std::function<int()> work) {
 }
 
 void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
-  app.add_option("--data-dir", dialogue.dataDir, "read the databases from DIR (default: the\ncurrent directory, else the installed ones)")
+  app.add_option("--data-dir", dialogue.dataDir,
+                 "read the databases from DIR (default: the\ncurrent directory, else the installed ones)")
       ->option_text("DIR");
   app.add_option("--clinical", dialogue.clinicalDir,
                  "read the clinical database from DIR, any size\nup to 434 species and 52 tests")
       ->option_text("DIR");
-  app.add_option("--general", dialogue.generalDir, "read the general database from DIR, the same")
-      ->option_text("DIR");
+  app.add_option("--general", dialogue.generalDir, "read the general database from DIR, the same")->option_text("DIR");
   app.add_option_function<std::string>(
          "--printer", [&dialogue](const std::string& target) { dialogue.printer = target; },
          "where hardcopy goes: a file or device path,\n'|COMMAND' for a print command, or 'none'\n"
@@ -118,19 +119,25 @@ void addIdentify(CLI::App& app, std::function<int()>& command) {
   auto arguments = std::make_shared<IdentifyArguments>();
   auto words = std::make_shared<Words>();
   CLI::App* identify = app.add_subcommand("identify", "identify one isolate, or a CSV table of them");
-  addChoice(*identify, "--db", words->database, {"clinical", "general"}, "the database: clinical (the default) or general");
-  CLI::Option* dataDir = identify->add_option("--data-dir", arguments->dataDir,
-                                              "read the databases from DIR (default: as the\ndialogue looks for them)")
+  addChoice(*identify, "--db", words->database, {"clinical", "general"},
+            "the database: clinical (the default) or general");
+  CLI::Option* dataDir = identify
+                             ->add_option("--data-dir", arguments->dataDir,
+                                          "read the databases from DIR (default: as the\ndialogue looks for them)")
                              ->option_text("DIR");
-  CLI::Option* matrix =
-      identify->add_option("--matrix", arguments->matrixDir, "identify on the matrix in DIR instead")->option_text("DIR");
-  CLI::Option* strain = identify->add_option("--strain", arguments->strain, "the isolate's designation")->option_text("ID");
-  CLI::Option* results = identify->add_option("--results", arguments->results,
-                                              "the results, one +, - or 0 per test in test\norder; blanks are ignored")
+  CLI::Option* matrix = identify->add_option("--matrix", arguments->matrixDir, "identify on the matrix in DIR instead")
+                            ->option_text("DIR");
+  CLI::Option* strain =
+      identify->add_option("--strain", arguments->strain, "the isolate's designation")->option_text("ID");
+  CLI::Option* results = identify
+                             ->add_option("--results", arguments->results,
+                                          "the results, one +, - or 0 per test in test\norder; blanks are ignored")
                              ->option_text("RESULTS");
-  CLI::Option* tests = identify->add_option("--tests", arguments->tests,
-                                            "the results of the tests named, by name or\nfirst four characters; the others not done")
-                           ->option_text("NAME=R[,NAME=R...]");
+  CLI::Option* tests =
+      identify
+          ->add_option("--tests", arguments->tests,
+                       "the results of the tests named, by name or\nfirst four characters; the others not done")
+          ->option_text("NAME=R[,NAME=R...]");
   CLI::Option* input =
       identify->add_option("--input", arguments->input, "a CSV table, one isolate a row; - for\nstandard input")
           ->option_text("FILE|-");
@@ -138,10 +145,14 @@ void addIdentify(CLI::App& app, std::function<int()>& command) {
   tests->excludes(input);
   strain->excludes(input);
   matrix->excludes(dataDir);
-  addChoice(*identify, "--format", words->format, {"text", "json", "csv"}, "text (the default), json (JSON Lines) or csv");
-  CLI::Option* minScore = addNumber(*identify, "--min-score", words->minScore, "X", "a candidate's lowest score, 0.01 to 1\n(default 0.01)");
-  CLI::Option* next = addNumber(*identify, "--next", words->next, "N", "the most informative tests to give (default 5)");
-  CLI::Option* threads = addNumber(*identify, "--threads", words->threads, "N", "threads for a table (default: one per core)");
+  addChoice(*identify, "--format", words->format, {"text", "json", "csv"},
+            "text (the default), json (JSON Lines) or csv");
+  CLI::Option* minScore = addNumber(*identify, "--min-score", words->minScore, "X",
+                                    "a candidate's lowest score, 0.01 to 1\n(default 0.01)");
+  CLI::Option* next =
+      addNumber(*identify, "--next", words->next, "N", "the most informative tests to give (default 5)");
+  CLI::Option* threads =
+      addNumber(*identify, "--threads", words->threads, "N", "threads for a table (default: one per core)");
   identify->callback([&command, identify, arguments, words, results, tests, input, matrix, minScore, next, threads] {
     if (results->count() + tests->count() + input->count() == 0)
       throw UsageError{"the results are needed: --results, --tests or --input"};
@@ -173,10 +184,12 @@ std::function<void()> addMatrixSource(CLI::App& command, MatrixSource& source) {
   auto database = std::make_shared<std::string>("clinical");
   CLI::Option* directory = command.add_option("DIR", source.directory, "the matrix's directory");
   CLI::Option* as = addChoice(command, "--as", *set, {"clinical", "general"},
-                              "its set of files, clinical (ZYA...) or general\n(ZYB...); default: the set DIR holds, clinical\nwhen it holds both");
+                              "its set of files, clinical (ZYA...) or general\n(ZYB...); default: the set DIR holds, "
+                              "clinical\nwhen it holds both");
   CLI::Option* db = addChoice(command, "--db", *database, {"clinical", "general"},
                               "the catalogue's database instead, found\nas the dialogue finds it");
-  CLI::Option* dataDir = command.add_option("--data-dir", source.dataDir, "with --db: read it from DIR")->option_text("DIR");
+  CLI::Option* dataDir =
+      command.add_option("--data-dir", source.dataDir, "with --db: read it from DIR")->option_text("DIR");
   directory->excludes(db);
   as->needs(directory);
   dataDir->needs(db);
@@ -196,15 +209,16 @@ void addMatrixImport(CLI::App& matrix, std::function<int()>& command) {
   auto set = std::make_shared<std::string>("clinical");
   CLI::App* import = matrix.add_subcommand("import", "write a spreadsheet's CSV table as the data files\nof a matrix");
   import->add_option("FILE", arguments->csvFile, "the CSV table; - for standard input")->required();
-  import->add_option("DIR", arguments->directory, "the directory the files go to (made when\nit is not there)")->required();
+  import->add_option("DIR", arguments->directory, "the directory the files go to (made when\nit is not there)")
+      ->required();
   addChoice(*import, "--as", *set, {"clinical", "general"},
             "the set of files written: clinical (ZYA...,\nthe default) or general (ZYB...)");
   import->add_flag("--force", arguments->force, "replace the files that are there");
   import->callback([&command, arguments, set] {
     arguments->databaseType = setNamed(*set);
-    setCommand(command, [arguments] { return runMatrixImport(*arguments, std::cout, std::cerr); });
-  });
-}
+  setCommand(command, [arguments] { return runMatrixImport(*arguments, std::cout, std::cerr); });
+});
+}  // namespace
 
 void addMatrixExport(CLI::App& matrix, std::function<int()>& command) {
   auto arguments = std::make_shared<MatrixExportArguments>();
@@ -239,11 +253,13 @@ void addMatrixEvaluate(CLI::App& matrix, std::function<int()>& command) {
   CLI::App* evaluate = matrix.add_subcommand(
       "evaluate", "how well a matrix identifies its species:\ntypical profiles, overlap, tests, strains");
   std::function<void()> takeSource = addMatrixSource(*evaluate, arguments->matrix);
-  CLI::Option* strains = addNumber(*evaluate, "--strains", words->strains, "N", "simulated strains per species (default 100)");
-  CLI::Option* error = addNumber(*evaluate, "--error", words->error, "E",
-                                 "each result's chance of being misread, 0 to 1\n(default 0; 0.02 to 0.05 is realistic)");
-  CLI::Option* seed =
-      addNumber(*evaluate, "--seed", words->seed, "S", "the seed of the strains (default 1): the same\nseed, the same report");
+  CLI::Option* strains =
+      addNumber(*evaluate, "--strains", words->strains, "N", "simulated strains per species (default 100)");
+  CLI::Option* error =
+      addNumber(*evaluate, "--error", words->error, "E",
+                "each result's chance of being misread, 0 to 1\n(default 0; 0.02 to 0.05 is realistic)");
+  CLI::Option* seed = addNumber(*evaluate, "--seed", words->seed, "S",
+                                "the seed of the strains (default 1): the same\nseed, the same report");
   CLI::Option* threads = addNumber(*evaluate, "--threads", words->threads, "N", "threads (default: one per core)");
   addChoice(*evaluate, "--format", words->format, {"text", "json", "csv"}, "text (the default), json or csv");
   evaluate->add_option("--svg", arguments->svgFile, "also draw who is taken for whom into FILE")->option_text("FILE");
@@ -272,9 +288,7 @@ void addMatrixShow(CLI::App& matrix, std::function<int()>& command) {
   show->callback([&command, arguments, takeSource, width, widthOption] {
     takeSource();
     takeNumber(widthOption, *width, arguments->width, 20, 10000);
-    setCommand(command, [arguments] {
-      return runShow(*arguments, std::cout, isatty(STDOUT_FILENO) != 0, std::cerr);
-    });
+    setCommand(command, [arguments] { return runShow(*arguments, std::cout, isatty(STDOUT_FILENO) != 0, std::cerr); });
   });
 }
 
@@ -289,7 +303,9 @@ void addMatrixListing(CLI::App& matrix, std::function<int()>& command, ListedIte
   addChoice(*listing, "--format", *format, {"text", "json", "csv"}, "text (the default), json or csv");
   listing->callback([&command, arguments, format, takeSource] {
     takeSource();
-    arguments->format = *format == "json" ? ReportFormat::json : *format == "csv" ? ReportFormat::csv : ReportFormat::text;
+    arguments->format = *format == "json"  ? ReportFormat::json
+                        : *format == "csv" ? ReportFormat::csv
+                                           : ReportFormat::text;
     setCommand(command, [arguments] { return runListing(*arguments, std::cout, std::cerr); });
   });
 }
@@ -342,9 +358,10 @@ void tellCommandLineError(const CLI::App& app, const std::string& fault) {
 
 CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
-  CLI::App app("Identifies a yeast isolate to species level from its test results.\n"
-               "With no command, the dialogue runs at the terminal.",
-               "zytaxa");
+  CLI::App app(
+      "Identifies a yeast isolate to species level from its test results.\n"
+      "With no command, the dialogue runs at the terminal.",
+      "zytaxa");
   bool version = false;
   app.add_flag("-V,--version", version, "show the version and exit");
   app.set_help_flag("-h,--help", "show this help and exit");
@@ -358,8 +375,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
     if (version) {
       if (argc != 2) throw UsageError{"--version takes no other option or argument"};
       line.command = {};
-      line.exitStatus = runCommand([] { writeOutput(std::cout, "zytaxa " ZYTAXA_VERSION "\n", "the version"); return 0; },
-                                   std::cerr);
+      line.exitStatus = runCommand(
+          [] {
+            writeOutput(std::cout, "zytaxa " ZYTAXA_VERSION "\n", "the version");
+            return 0;
+          },
+          std::cerr);
     }
   } catch (const CLI::ParseError& error) {
     line.command = {};

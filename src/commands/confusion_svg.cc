@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "commands/svg.h"
-#include "commands/text_columns.h"
+#include "text/svg.h"
+#include "text/text_columns.h"
 
 namespace {
 

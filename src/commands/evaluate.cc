@@ -74,7 +74,7 @@ int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostr
     InterruptsHeld held;
     report.simulation = simulateWatched(database, table, report.settings);
   }
-  if (!arguments.svgFile.empty()) writeWholeFile(arguments.svgFile, confusionSvg(report));
+  if (!arguments.svgFile.empty()) writeOutputFile(arguments.svgFile, confusionSvg(report));
   writeOutput(out, reportText(report, arguments.format), "the report");
   return kExitNormal;
 }

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "commands/csv_row.h"
-#include "commands/shortest_number.h"
+#include "text/csv_writer.h"
+#include "text/shortest_number.h"
 #include "commands/source_matrix.h"
-#include "commands/text_columns.h"
+#include "text/text_columns.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "commands/matrix_show.h"
-#include "commands/svg.h"
-#include "commands/text_columns.h"
+#include "database/matrix_rules.h"
+#include "text/svg.h"
+#include "text/text_columns.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "commands/csv_reader.h"
-#include "commands/isolate_input.h"
-#include "commands/isolate_record.h"
+#include "text/csv_reader.h"
+#include "identification/isolate_input.h"
+#include "identification/record.h"
 
 struct BatchSetup {
   const ReportSource* source = nullptr;

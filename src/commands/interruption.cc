@@ -19,9 +19,12 @@ std::atomic<int> holds{0};
 // a signal handler may only write(2) what is ready.
 const char* endingLine(int signal) {
   switch (signal) {
-    case SIGINT: return "zytaxa: interrupted\n";
-    case SIGTERM: return "zytaxa: terminated by signal 15\n";
-    default: return "zytaxa: terminated by signal 1\n";
+    case SIGINT:
+      return "zytaxa: interrupted\n";
+    case SIGTERM:
+      return "zytaxa: terminated by signal 15\n";
+    default:
+      return "zytaxa: terminated by signal 1\n";
   }
 }
 
@@ -49,8 +52,8 @@ InterruptWatch::InterruptWatch() {
   sigaction(SIGHUP, &action, &formerHangUp_);
   // A signal the parent made the program ignore (nohup, a background job)
   // stays ignored.
-  for (auto [signal, former] : {std::pair{SIGINT, &formerInterrupt_}, std::pair{SIGTERM, &formerTerminate_},
-                                std::pair{SIGHUP, &formerHangUp_}})
+  for (auto [signal, former] :
+       {std::pair{SIGINT, &formerInterrupt_}, std::pair{SIGTERM, &formerTerminate_}, std::pair{SIGHUP, &formerHangUp_}})
     if (former->sa_handler == SIG_IGN) sigaction(signal, former, nullptr);
 }
 

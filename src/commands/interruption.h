@@ -17,7 +17,8 @@ class InterruptWatch {
   InterruptWatch& operator=(const InterruptWatch&) = delete;
 
  private:
-  struct sigaction formerInterrupt_ {}, formerTerminate_ {}, formerHangUp_ {};
+  struct sigaction formerInterrupt_ {
+  }, formerTerminate_{}, formerHangUp_{};
 };
 
 // While one lives, a signal is only noted; when the last one ends, a

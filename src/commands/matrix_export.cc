@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include "commands/command_error.h"
-#include "commands/csv_row.h"
-#include "commands/source_matrix.h"
 #include "commands/output_file.h"
-#include "database/cp437.h"
-#include "database/data_error.h"
+#include "commands/source_matrix.h"
+#include "text/cp437.h"
+#include "text/csv_writer.h"
+#include "text/data_error.h"
 
 std::string matrixCsv(const Matrix& matrix) {
   const Database& database = matrix.database;
@@ -39,6 +39,6 @@ int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, s
   struct stat status {};
   if (!arguments.force && stat(arguments.output.c_str(), &status) == 0 && S_ISREG(status.st_mode))
     fail(arguments.output + " exists already: give --force to replace it");
-  writeWholeFile(arguments.output, table);
+  writeOutputFile(arguments.output, table);
   return kExitNormal;
 }

@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "commands/command_error.h"
-#include "commands/csv_reader.h"
-#include "commands/isolate_input.h"
 #include "commands/matrix_source.h"
 #include "commands/output_file.h"
-#include "database/cp437.h"
+#include "identification/isolate_input.h"
+#include "text/cp437.h"
+#include "text/csv_reader.h"
 #include "database/matrix_rules.h"
 #include "database/matrix_writer.h"
 #include "text/file_reader.h"

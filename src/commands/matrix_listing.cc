@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "commands/csv_row.h"
-#include "commands/json_report.h"
 #include "commands/output_file.h"
 #include "commands/source_matrix.h"
-#include "commands/text_columns.h"
-#include "exit_status.h"
+#include "identification/record_json.h"
+#include "text/csv_writer.h"
+#include "text/exit_status.h"
+#include "text/text_columns.h"
 
 namespace {
 
@@ -24,11 +24,13 @@ std::vector<Item> itemsOf(const Matrix& matrix, ListedItems items) {
     for (int i = 1; i <= matrix.database.speciesCount; ++i) listed.push_back({"", matrix.speciesNames[i]});
     return listed;
   }
-  for (int j = 1; j <= matrix.database.testCount; ++j) listed.push_back({matrix.database.testNames[j], matrix.database.testNames[j]});
+  for (int j = 1; j <= matrix.database.testCount; ++j)
+    listed.push_back({matrix.database.testNames[j], matrix.database.testNames[j]});
   return listed;
 }
 
-std::string textListing(const Matrix& matrix, const std::string& label, ListedItems items, const std::vector<Item>& listed) {
+std::string textListing(const Matrix& matrix, const std::string& label, ListedItems items,
+                        const std::vector<Item>& listed) {
   std::string out = matrixHeading(label, matrix.database) + "\n";
   const std::size_t numberWidth = std::to_string(listed.size()).size();
   std::size_t codeWidth = 0;
@@ -52,9 +54,11 @@ std::string listingText(const Matrix& matrix, const std::string& label, ListedIt
   const bool tests = items == ListedItems::tests;
   std::string out;
   switch (format) {
-    case ReportFormat::text: return textListing(matrix, label, items, listed);
+    case ReportFormat::text:
+      return textListing(matrix, label, items, listed);
     case ReportFormat::csv:
-      appendCsvRow(out, tests ? std::vector<std::string>{"number", "code", "name"} : std::vector<std::string>{"number", "name"});
+      appendCsvRow(
+          out, tests ? std::vector<std::string>{"number", "code", "name"} : std::vector<std::string>{"number", "name"});
       for (std::size_t k = 0; k < listed.size(); ++k) {
         std::vector<std::string> row = {std::to_string(k + 1)};
         if (tests) row.push_back(listed[k].code);

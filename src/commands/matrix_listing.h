@@ -5,8 +5,8 @@
 
 #include <ostream>
 
-#include "commands/isolate_record.h"
 #include "commands/matrix_source.h"
+#include "identification/record.h"
 
 enum class ListedItems { tests, species };
 

@@ -9,8 +9,9 @@
 #include "commands/command_error.h"
 #include "commands/heat_map_svg.h"
 #include "commands/matrix_source.h"
+#include "database/matrix_rules.h"
 #include "commands/source_matrix.h"
-#include "commands/text_columns.h"
+#include "text/text_columns.h"
 #include "commands/output_file.h"
 #include "commands/progress_bar.h"
 
@@ -100,12 +101,6 @@ bool colourWanted() {
 
 }  // namespace
 
-char percentSymbol(int percent) {
-  if (percent >= kPositiveFrom) return '+';
-  if (percent <= kNegativeTo) return '-';
-  return 'v';
-}
-
 std::string matrixPages(const Matrix& matrix, const std::string& label, const ShowLayout& layout) {
   const Database& database = matrix.database;
   std::string out = matrixHeading(label, database) + ". Each value is the percentage of strains\n" +
@@ -121,7 +116,7 @@ std::string matrixPages(const Matrix& matrix, const std::string& label, const Sh
 int runShow(const ShowArguments& arguments, std::ostream& out, bool outIsTerminal, std::ostream&) {
   SourceMatrix source = readSourceMatrix(arguments.matrix);
   if (!arguments.svgFile.empty()) {
-    writeWholeFile(arguments.svgFile, heatMapSvg(source.matrix, source.label));
+    writeOutputFile(arguments.svgFile, heatMapSvg(source.matrix, source.label));
     return kExitNormal;
   }
   ShowLayout layout;

@@ -9,11 +9,6 @@
 #include "commands/matrix_source.h"
 #include "database/matrix.h"
 
-// The usual symbols of a percentage: "+" at 85 and over, "-" at 15 and
-// under, "v" between.
-constexpr int kPositiveFrom = 85;
-constexpr int kNegativeTo = 15;
-char percentSymbol(int percent);
 
 struct ShowLayout {
   int width = 80;      // the columns a page may fill

@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "commands/command_error.h"
 #include "commands/interruption.h"
-#include "database/matrix_writer.h"
+#include "text/whole_file.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ void writeInPlace(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-void writeWholeFile(const std::string& path, const std::string& text) {
+void writeOutputFile(const std::string& path, const std::string& text) {
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return writeInPlace(path, text);
   // A symbolic link is followed, also to a target not there yet: the

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-void writeWholeFile(const std::string& path, const std::string& text);
+void writeOutputFile(const std::string& path, const std::string& text);
 
 // Writes `text` to a command's output stream and flushes it; "WHAT could
 // not be written: REASON" when it does not all go out.

@@ -1,7 +1,7 @@
 #include "commands/source_matrix.h"
 
 #include "commands/command_error.h"
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/matrix_rules.h"
 #include "text/quoted.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
+#include "console/ascii_fallback.h"
 #include "console/format.h"
-#include "database/number_text.h"
+#include "text/number_text.h"
 #include "console/printer_echo.h"
 
 static bool transcriptWanted(const Console& console) {
@@ -68,6 +68,16 @@ void echoTypedSoFar(Console& console) {
   if (!console.edit.active || !console.printerEcho) return;
   sendTyped(console, console.edit.text, console.edit.startColumn, false);
   echoLineEnd(console);
+}
+
+void switchPrinterEcho(Console& console) {
+  if (!console.printerEcho) {
+    startEcho(console.printer);
+    console.printerEcho = true;
+    return;
+  }
+  echoTypedSoFar(console);
+  endPrinterEcho(console);
 }
 
 void emitTyped(Console& console, std::string_view text, int startColumn) {

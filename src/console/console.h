@@ -44,9 +44,19 @@ struct Console {
   OpenEdit edit;
 };
 
+// The keyboard as a wait for the printer or an output watches it; with
+// `ctrlPrtScEnds`, Ctrl+P ends the wait (see console/stoppable_wait.h).
+inline KeyboardWatch keyboardWatch(Console& console, bool ctrlPrtScEnds) {
+  Keyboard& keyboard = console.keyboard;
+  return KeyboardWatch{keyboard.interactive ? keyboard.fd : -1, &keyboard.input, ctrlPrtScEnds};
+}
+
 // The echo is switched off while a line is typed: the paper gets the line
 // as it stands, so that it is not left unfinished.
 void echoTypedSoFar(Console& console);
+// Ctrl+PrtSc: on when it is off; off when it is on, after the line being
+// typed has gone to paper as it stands. Waits as stopEcho does.
+void switchPrinterEcho(Console& console);
 // A line being typed when the run stops: the cursor goes behind it, and the
 // transcript gets what was typed so far.
 void closeOpenEdit(Console& console);

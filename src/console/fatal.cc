@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/present.h"
-#include "database/data_error.h"
+#include "text/data_error.h"
 
 // The messages the program can meet; any other shows as "Unprintable error".
 static constexpr std::array<std::string_view, 15> kMessages = {
@@ -27,22 +27,11 @@ bool isKnownFatalMessage(std::string_view message) {
   return false;
 }
 
-// A stable location for the failing step: a hash of its source file as the
-// segment and its line as the offset.
-static unsigned segmentOf(std::string_view file) {
-  size_t slash = file.find_last_of('/');
-  if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-  unsigned hash = 2166136261u;
-  for (char c : file) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return (hash ^ (hash >> 16)) & 0xFFFF;
-}
-
-std::string fatalReportLine(std::string_view message, const std::source_location& where) {
+std::string fatalReportLine(std::string_view message, FailingStep step) {
   char location[16];
-  std::snprintf(location, sizeof location, "%04X:%04X", segmentOf(where.file_name()),
-                static_cast<unsigned>(where.line()) & 0xFFFF);
-  return std::string(isKnownFatalMessage(message) ? message : "Unprintable error") + " in line " + std::to_string(where.line()) +
-         " of module ZYTAXAI  at address " + location;
+  std::snprintf(location, sizeof location, "%04X:%04X", stepSegment(step), stepNumber(step));
+  return std::string(isKnownFatalMessage(message) ? message : "Unprintable error") + " in line " +
+         std::to_string(stepNumber(step)) + " of module ZYTAXAI  at address " + location;
 }
 
 static void pauseBriefly(Console& console) {
@@ -72,17 +61,17 @@ static void waitForClosingKey(Console& console) {
 }
 
 // The report, then the key that ends it; `reason` is kept for standard error.
-[[noreturn]] static void report(Console& console, std::string_view message, const std::source_location& where,
+[[noreturn]] static void report(Console& console, std::string_view message, FailingStep step,
                                 std::string reason) {
   closeOpenEdit(console);
   writeLineBreak(console);
-  for (char c : fatalReportLine(message, where)) writeCharacter(console, static_cast<unsigned char>(c));
+  for (char c : fatalReportLine(message, step)) writeCharacter(console, static_cast<unsigned char>(c));
   writeLineBreak(console);
   closeDown(console, kExitFatal, std::move(reason));
 }
 
-void fail(Console& console, std::string_view message, const std::source_location& where) {
-  report(console, message, where, {});
+void fail(Console& console, std::string_view message, FailingStep step) {
+  report(console, message, step, {});
 }
 
 [[noreturn]] static void userBreak(Console& console) {
@@ -109,11 +98,11 @@ ProgramEnd endOf(Console& console, const std::function<void()>& step) {
       throw ProgramEnd{kExitInputEnded, 0, "zytaxa: the keyboard input ended"};
     } catch (const DataError& error) {
       // The report, with the line that names the file kept for standard error.
-      report(console, error.message, error.where, error.detail.empty() ? "" : "zytaxa: " + error.detail);
+      report(console, error.message, error.step, error.detail.empty() ? "" : "zytaxa: " + error.detail);
     } catch (const std::bad_alloc&) {
-      fail(console, "Out of memory");
+      fail(console, "Out of memory", FailingStep::outOfMemory);
     } catch (const std::exception&) {
-      fail(console, "Unprintable error");
+      fail(console, "Unprintable error", FailingStep::unexpected);
     }
   } catch (const ProgramEnd& end) {
     return end;

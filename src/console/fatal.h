@@ -4,20 +4,19 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "console/program_end.h"
+#include "text/failing_step.h"
 
 struct Console;
 
 // The report line "MESSAGE in line N of module ZYTAXAI  at address SSSS:OOOO";
 // a message the program does not know shows as "Unprintable error".
-std::string fatalReportLine(std::string_view message, const std::source_location& where);
+std::string fatalReportLine(std::string_view message, FailingStep step);
 
-[[noreturn]] void fail(Console& console, std::string_view message,
-                       const std::source_location& where = std::source_location::current());
+[[noreturn]] void fail(Console& console, std::string_view message, FailingStep step);
 [[noreturn]] void endProgram(Console& console);
 // Whether the report knows the message (any other shows as "Unprintable
 // error").

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/line_editor.h"
-#include "database/number_text.h"
+#include "text/number_text.h"
 
 static bool onlyBlanksFrom(std::string_view line, size_t i) {
   for (; i < line.size(); ++i) {

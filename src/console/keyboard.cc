@@ -235,8 +235,3 @@ void discardTypedAhead(Console& console) {
 }
 
 void feedKeys(Console& console, std::string_view bytes) { console.keyboard.input.append(bytes); }
-
-KeyboardWatch keyboardWatch(Console& console, bool ctrlPrtScEnds) {
-  Keyboard& keyboard = console.keyboard;
-  return KeyboardWatch{keyboard.interactive ? keyboard.fd : -1, &keyboard.input, ctrlPrtScEnds};
-}

@@ -44,6 +44,3 @@ void examineKeyboard(Console& console);
 
 // Test and script support: keys as bytes, decoded like a key script.
 void feedKeys(Console& console, std::string_view bytes);
-// The keyboard as a wait for the printer or an output watches it; with
-// `ctrlPrtScEnds`, Ctrl+P ends the wait (see console/stoppable_wait.h).
-KeyboardWatch keyboardWatch(Console& console, bool ctrlPrtScEnds);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "console/ascii_fallback.h"
 
 std::string keyText(const Key& key) {
   if (isExtended(key)) return std::string{'\0', static_cast<char>(key.scan)};

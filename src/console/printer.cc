@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/cp437.h"
+#include "console/ascii_fallback.h"
 #include "console/signals.h"
 
 extern char** environ;

@@ -3,16 +3,6 @@
 #include "console/console.h"
 #include "console/present.h"
 
-void switchPrinterEcho(Console& console) {
-  if (!console.printerEcho) {
-    startEcho(console.printer);
-    console.printerEcho = true;
-    return;
-  }
-  echoTypedSoFar(console);
-  endPrinterEcho(console);
-}
-
 void endPrinterEcho(Console& console) {
   if (!console.printerEcho) return;
   stopEcho(console.printer, keyboardWatch(console, true));

@@ -4,9 +4,6 @@
 
 struct Console;
 
-// Ctrl+PrtSc: on when it is off; off when it is on, after the line being
-// typed has gone to paper as it stands. Waits as stopEcho does.
-void switchPrinterEcho(Console& console);
 // The end of the run: the echo switched off if it is on.
 void endPrinterEcho(Console& console);
 // While the printer takes no more data, the dialogue waits for it, with the

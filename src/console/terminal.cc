@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/ascii_fallback.h"
 #include "console/stoppable_wait.h"
 
 // The whole scrolling region back, and the terminal cleared.

@@ -6,7 +6,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/item_reader.h"
 
 namespace {
@@ -81,7 +81,7 @@ std::string locateData(const DataSearch& search, const std::vector<std::string>&
   const char* hint = search.namedDirectory.empty()
                          ? "; start zytaxa in the folder with the database files, or give --data-dir DIR"
                          : "; give --data-dir the folder that holds the database files";
-  throw DataError{"File not found", notFoundDetail(lookedIn) + hint};
+  throw DataError{"File not found", notFoundDetail(lookedIn) + hint, FailingStep::dataNotFound};
 }
 
 std::string installedDataDirectory(const std::string& executablePath, const std::string& fromBin) {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "database/built_in_items.h"
-#include "database/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -22,13 +22,12 @@ namespace {
 // Where a data file's item stands, for the detail of an error.
 std::string placeOf(const InputChannel& in) { return in.path + ", line " + std::to_string(in.line); }
 
-[[noreturn]] void failWith(const char* message, std::string detail,
-                           const std::source_location& where = std::source_location::current()) {
-  throw DataError{message, std::move(detail), where};
+[[noreturn]] void failWith(FailingStep step, const char* message, std::string detail) {
+  throw DataError{message, std::move(detail), step};
 }
 
 InputChannel& channelAt(ItemChannels& channels, int channel) {
-  if (channel < 1 || channel > kChannelCount) failWith("Bad file name or number", "no data channel " + std::to_string(channel));
+  if (channel < 1 || channel > kChannelCount) failWith(FailingStep::channelNumber, "Bad file name or number", "no data channel " + std::to_string(channel));
   return channels.channel[channel];
 }
 
@@ -87,7 +86,7 @@ bool refill(InputChannel& in) {
   ssize_t count;
   do count = ::read(in.fd, in.buffer.data(), in.buffer.size());
   while (count < 0 && errno == EINTR);
-  if (count < 0) failWith("Device I/O error", "cannot read " + placeOf(in) + ": " + std::strerror(errno));
+  if (count < 0) failWith(FailingStep::readFile, "Device I/O error", "cannot read " + placeOf(in) + ": " + std::strerror(errno));
   if (count == 0) {
     in.atEnd = true;
     return false;
@@ -156,8 +155,8 @@ void putBack(ItemReader& reader, int c) {
 }
 
 [[noreturn]] void failAtEnd(ItemReader& reader) {
-  if (reader.channel == nullptr) failWith("Out of DATA", "the built-in items are used up");
-  failWith("Input past end of file", reader.channel->path + " ends, at line " +
+  if (reader.channel == nullptr) failWith(FailingStep::endOfBuiltIn, "Out of DATA", "the built-in items are used up");
+  failWith(FailingStep::endOfFile, "Input past end of file", reader.channel->path + " ends, at line " +
                                          std::to_string(reader.channel->line) + ", before every item was read");
 }
 
@@ -167,7 +166,7 @@ std::string placeOf(const ItemReader& reader) {
 
 void append(ItemReader& reader, std::string& text, int c) {
   if (text.size() >= kMaxTextLength) {
-    failWith("Out of string space", placeOf(reader) + ": an item longer than " +
+    failWith(FailingStep::itemTooLong, "Out of string space", placeOf(reader) + ": an item longer than " +
                                         std::to_string(kMaxTextLength) + " characters");
   }
   text.push_back(static_cast<char>(c));
@@ -273,7 +272,7 @@ long double valueOf(const NumericItem& item) { return scanNumber(item.characters
 long double wholeNumberOf(const NumericItem& item, const std::string& path) {
   NumberScan scan = scanNumber(item.characters);
   if (!scan.hasDigits || scan.end != item.characters.size()) {
-    failWith("Type mismatch", describeItem(item, &path) + " is not a number");
+    failWith(FailingStep::notANumber, "Type mismatch", describeItem(item, &path) + " is not a number");
   }
   return scan.value;
 }
@@ -281,7 +280,7 @@ long double wholeNumberOf(const NumericItem& item, const std::string& path) {
 // A numeric item yields a 64-bit real; an integer variable takes it from
 // there, so that the real, not the wider scan, is what gets rounded.
 double toReal(long double value) {
-  if (!(value >= -DBL_MAX && value <= DBL_MAX)) failWith("Overflow", "a number beyond the range of a real");
+  if (!(value >= -DBL_MAX && value <= DBL_MAX)) failWith(FailingStep::realOverflow, "Overflow", "a number beyond the range of a real");
   return static_cast<double>(value);
 }
 
@@ -301,7 +300,7 @@ auto convertItem(const NumericItem& item, const std::string* path, long double v
 
 ItemReader fileReader(ItemChannels& channels, int channel) {
   InputChannel& in = channelAt(channels, channel);
-  if (in.fd < 0) failWith("Bad file name or number", "data channel " + std::to_string(channel) + " is not open");
+  if (in.fd < 0) failWith(FailingStep::channelNotOpen, "Bad file name or number", "data channel " + std::to_string(channel) + " is not open");
   return ItemReader{&in, nullptr};
 }
 
@@ -348,21 +347,21 @@ std::string inputPath(const ItemChannels& channels, const std::string& fileName)
 
 void openInput(ItemChannels& channels, const std::string& fileName, int channel) {
   InputChannel& in = channelAt(channels, channel);
-  if (in.fd >= 0) failWith("File already open", "data channel " + std::to_string(channel) + " is in use");
+  if (in.fd >= 0) failWith(FailingStep::channelInUse, "File already open", "data channel " + std::to_string(channel) + " is in use");
   if (fileName.empty() || fileName.find('\0') != std::string::npos) {
-    failWith("Bad file name", "the data file name \"" + fileName + "\" cannot be opened");
+    failWith(FailingStep::fileName, "Bad file name", "the data file name \"" + fileName + "\" cannot be opened");
   }
   std::string path = inputPath(channels, fileName);
   int fd = openForReading(path.c_str());
   if (fd < 0) {
     int error = errno;
-    failWith(openFailureMessage(error, path), notOpenedDetail(error, path));
+    failWith(FailingStep::openFile, openFailureMessage(error, path), notOpenedDetail(error, path));
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     const char* kind = kindOfFile(status.st_mode);
     ::close(fd);
-    failWith("Device I/O error", path + " is " + kind + ", not a data file");
+    failWith(FailingStep::notADataFile, "Device I/O error", path + " is " + kind + ", not a data file");
   }
   in.fd = fd;
   in.path = path;
@@ -470,7 +469,7 @@ int16_t toInteger16(long double value) {
   }
   long double rounded = roundHalfEven(value);
   if (!(rounded >= -32768.0L && rounded <= 32767.0L)) {
-    failWith("Overflow", "a number beyond the range of a 16-bit integer");
+    failWith(FailingStep::integerOverflow, "Overflow", "a number beyond the range of a 16-bit integer");
   }
   return static_cast<int16_t>(rounded);
 }

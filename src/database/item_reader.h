@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 
 // What a source hands the item reader besides its bytes 0 to 255.
 constexpr int kSourceEnd = -1;      // no more characters

@@ -3,7 +3,7 @@
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
 #include "database/data_location.h"
-#include "database/cp437.h"
+#include "text/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
 
@@ -88,7 +88,7 @@ Matrix readMatrix(const MatrixFiles& files) {
     throw;
   }
   if (moreItems(channels, kPercentChannel)) {
-    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed};
+    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed, FailingStep::tooManyValues};
   }
   return matrix;
 }

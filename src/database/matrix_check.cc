@@ -7,11 +7,11 @@
 #include <cstring>
 #include <map>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "database/item_reader.h"
 #include "database/matrix_rules.h"
-#include "database/number_text.h"
 #include "text/file_reader.h"
+#include "text/number_text.h"
 #include "text/quoted.h"
 
 namespace {

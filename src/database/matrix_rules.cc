@@ -3,7 +3,7 @@
 #include <cctype>
 #include <map>
 
-#include "database/cp437.h"
+#include "text/cp437.h"
 #include "text/quoted.h"
 
 const char* const kExtremePercentWarning =

@@ -41,3 +41,9 @@ extern const char* const kExtremePercentWarning;
 
 // A code page 437 name in quotes, in UTF-8, for a message.
 std::string shownName(const std::string& name);
+
+// The usual symbols of a percentage: "+" at 85 and over, "-" at 15 and
+// under, "v" between.
+constexpr int kPositiveFrom = 85;
+constexpr int kNegativeTo = 15;
+inline char percentSymbol(int percent) { return percent >= kPositiveFrom ? '+' : percent <= kNegativeTo ? '-' : 'v'; }

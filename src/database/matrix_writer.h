@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/matrix.h"
+#include "text/whole_file.h"
 
 // Whether a code page 437 name can be written as an item that reads back as
 // itself: not empty, no blank at either end, no control character, and no
@@ -26,17 +27,6 @@ struct MatrixTexts {
 };
 MatrixTexts matrixTexts(const Matrix& matrix);
 
-// A file to write and its bytes.
-struct FileText {
-  std::string path;
-  std::string bytes;
-};
-
-// Writes each file under a temporary name beside it and renames them all
-// into place once every one is complete; a file that exists already is
-// replaced only when `replace`. On a failure nothing is left behind, the
-// files already there stay as they were, and `failure` says what failed.
-bool writeFilesTogether(const std::vector<FileText>& files, bool replace, std::string& failure);
 
 // The three files of a matrix, written together.
 bool writeMatrixFiles(const Matrix& matrix, const MatrixFiles& files, bool replace, std::string& failure);

@@ -6,7 +6,7 @@
 
 Results typicalProfile(const Database& database, int species) {
   Results results = makeResults(database.testCount);
-  for (int j = 1; j <= database.testCount; ++j) results[j] = database.percentPositive[species][j] >= 50 ? "+" : "-";
+  for (int j = 1; j <= database.testCount; ++j) results[j] = database.percentPositive[species][j] >= 50 ? Result::positive : Result::negative;
   return results;
 }
 

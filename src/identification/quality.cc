@@ -14,8 +14,8 @@ const std::array<double, 101> kLogShare = [] {
 }();
 
 // The percentage of the species' strains that give the result.
-int strainsGiving(const std::string& result, int percentPositive) {
-  return result == "+" ? percentPositive : 100 - percentPositive;
+int strainsGiving(Result result, int percentPositive) {
+  return result == Result::positive ? percentPositive : 100 - percentPositive;
 }
 
 double logShare(int percent) { return kLogShare[static_cast<std::size_t>(percent)]; }
@@ -33,10 +33,10 @@ FitMeasures fitMeasures(const Database& database, const Results& results, int sp
   double logFraction = 0, squares = 0, variance = 0, spread = 0;
   const int16_t* row = database.percentPositive[species];
   for (int j = 1; j <= database.testCount; ++j) {
-    const std::string& result = results[j];
+    const Result result = results[j];
     if (!isDone(result)) continue;
     const int percent = row[j];
-    const double x = result == "+" ? 1 : 0;
+    const double x = result == Result::positive ? 1 : 0;
     const double p = percent / 100.0;
     ++n;
     logFraction += logShare(strainsGiving(result, percent)) - logShare(std::max(percent, 100 - percent));

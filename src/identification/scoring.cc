@@ -20,13 +20,6 @@ constexpr std::size_t kShiftBlock = 32;
 // nearest 0.01, which is a little below it.
 constexpr float kCandidateThreshold = 0.01f;
 
-// What a result asks of the matrix: '+', '-', or 0 for a test not done.
-char enteredResult(const std::string& result) {
-  if (result == "+") return '+';
-  if (result == "-") return '-';
-  return 0;
-}
-
 // How many steps of 4 bring the highest log score to 80 or below. Each step
 // subtracts 4 from the highest exactly (it lies between 80 and 2^25), so the
 // count can be taken at once instead of by rescanning.
@@ -63,8 +56,8 @@ void formLogScores(const ScoringTable& table, const Results& results, std::vecto
   std::size_t count = static_cast<std::size_t>(table.speciesCount);
   scores.assign(count, 0);
   for (int j = 1; j <= table.testCount; ++j) {
-    char result = enteredResult(results[static_cast<std::size_t>(j)]);
-    if (result != 0) addColumn(scores.data(), table.column(j, result == '+'), count);
+    Result result = results[static_cast<std::size_t>(j)];
+    if (isDone(result)) addColumn(scores.data(), table.column(j, result == Result::positive), count);
   }
 }
 
@@ -132,7 +125,7 @@ int rankCandidates(const std::vector<float>& likelihoods, float total, Candidate
   int speciesCount = static_cast<int>(likelihoods.size());
   for (int i = 1; i <= speciesCount; ++i) {
     float likelihood = likelihoods[static_cast<std::size_t>(i - 1)];
-    candidates[static_cast<std::size_t>(i)] = CandidateRow{identificationScore(likelihood, total), static_cast<float>(i)};
+    candidates[static_cast<std::size_t>(i)] = CandidateRow{identificationScore(likelihood, total), i};
   }
   int count = collectCandidates(candidates, speciesCount);
   orderCandidates(candidates, count);

@@ -108,7 +108,7 @@ void drawStrain(const Database& database, int species, double misreadRate, Strai
     uint64_t draw = stream.next();
     bool positive = (draw >> 32) < kPercentThresholds[static_cast<size_t>(std::clamp<int>(row[j], 0, 100))];
     if ((draw & 0xffffffffULL) < misread) positive = !positive;
-    results[static_cast<size_t>(j)] = positive ? "+" : "-";
+    results[static_cast<size_t>(j)] = positive ? Result::positive : Result::negative;
   }
 }
 

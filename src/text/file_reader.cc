@@ -39,6 +39,7 @@ int readFileBytes(const std::string& path, std::string& bytes) {
   FileReader reader(path);
   bytes.clear();
   char chunk[65536];
-  for (std::streamsize count; (count = reader.sgetn(chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(count));
+  for (std::streamsize count; (count = reader.sgetn(chunk, sizeof chunk)) > 0;)
+    bytes.append(chunk, static_cast<std::size_t>(count));
   return reader.error();
 }

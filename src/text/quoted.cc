@@ -15,7 +15,10 @@ std::size_t sequenceAt(std::string_view text, std::size_t at, uint32_t& codePoin
     codePoint = lead;
     return 1;
   }
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
   if (length == 0 || at + length > text.size()) return 0;
   codePoint = lead & (0xFFu >> (length + 1));
   for (std::size_t i = 1; i < length; ++i) {
@@ -30,11 +33,20 @@ std::size_t sequenceAt(std::string_view text, std::size_t at, uint32_t& codePoin
 void appendEscaped(std::string& out, uint32_t codePoint) {
   char escape[8];
   switch (codePoint) {
-    case 0: out += "\\0"; return;
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    default: break;
+    case 0:
+      out += "\\0";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    default:
+      break;
   }
   if (codePoint < 0x80)
     std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(codePoint));

@@ -3,10 +3,9 @@
 // alike, values from input reach the terminal escaped and cut, long runs of
 // warnings are summed up, and the command line's faults are told in words.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
@@ -53,14 +52,29 @@ TEST(CommandMessages, AReadThatFailsNamesTheFileAndTheReason) {
   // /proc/self/mem of the program itself: reading at its start gives EIO.
   const std::string eio = "/proc/self/mem";
   const Case cases[] = {
-      {"a directory as the batch", {"identify", "--input", "samples"}, 2, "zytaxa: cannot read samples: Is a directory\n"},
-      {"an I/O error in the batch", {"identify", "--input", eio}, 2, "zytaxa: cannot read " + eio + ": Input/output error\n"},
-      {"a missing batch", {"identify", "--input", "nosuch.csv"}, 2,
-       "zytaxa: cannot read nosuch.csv: No such file or directory\n"},
-      {"a directory as the table", {"matrix", "import", "samples", "out"}, 1, "zytaxa: cannot read samples: Is a directory\n"},
-      {"an I/O error in the table", {"matrix", "import", eio, "out"}, 1,
+      {"a directory as the batch",
+       {"identify", "--input", "samples"},
+       2,
+       "zytaxa: cannot read samples: Is a directory\n"},
+      {"an I/O error in the batch",
+       {"identify", "--input", eio},
+       2,
        "zytaxa: cannot read " + eio + ": Input/output error\n"},
-      {"a directory as a data file, identified on", {"identify", "--matrix", "broken", "--results", "+"}, 2,
+      {"a missing batch",
+       {"identify", "--input", "nosuch.csv"},
+       2,
+       "zytaxa: cannot read nosuch.csv: No such file or directory\n"},
+      {"a directory as the table",
+       {"matrix", "import", "samples", "out"},
+       1,
+       "zytaxa: cannot read samples: Is a directory\n"},
+      {"an I/O error in the table",
+       {"matrix", "import", eio, "out"},
+       1,
+       "zytaxa: cannot read " + eio + ": Input/output error\n"},
+      {"a directory as a data file, identified on",
+       {"identify", "--matrix", "broken", "--results", "+"},
+       2,
        "zytaxa: broken/ZYAORG.dat is a directory, not a data file\n"},
   };
   for (const Case& c : cases) expectRun(dir, c);
@@ -68,7 +82,8 @@ TEST(CommandMessages, AReadThatFailsNamesTheFileAndTheReason) {
   // The check reports it as a fault of the file.
   ProgramResult check = runProgram(dir.path, {"matrix", "check", "broken"}, "");
   EXPECT_EQ(check.status, 1) << check.errors;
-  EXPECT_NE(check.transcript.find("fault: broken/ZYAORG.dat: the file cannot be read: Is a directory\n"), std::string::npos)
+  EXPECT_NE(check.transcript.find("fault: broken/ZYAORG.dat: the file cannot be read: Is a directory\n"),
+            std::string::npos)
       << check.transcript;
 
   dir.write("locked.csv", "strain,GERM\nA,+\n");
@@ -131,11 +146,21 @@ TEST(CommandMessages, ValuesFromInputAreSafeForATerminal) {
   TempDir dir;
   copySessionDatabases(dir.path);
   const Case cases[] = {
-      {"an escape sequence", {"identify", "--tests", "\x1b[31mRED=+"}, 2,
-       "zytaxa: --tests: '\\x1b[31mRED' is not a test of the database; the nearest are", false},
-      {"invalid UTF-8", {"identify", "--tests", "G\xff\xfeRM=+"}, 2, "'G\xEF\xBF\xBD\xEF\xBF\xBDRM' is not a test", false},
-      {"a long name", {"identify", "--tests", std::string(100000, 'x') + "=+"}, 2,
-       "'" + std::string(60, 'x') + "'... (100000 bytes) is not a test", false},
+      {"an escape sequence",
+       {"identify", "--tests", "\x1b[31mRED=+"},
+       2,
+       "zytaxa: --tests: '\\x1b[31mRED' is not a test of the database; the nearest are",
+       false},
+      {"invalid UTF-8",
+       {"identify", "--tests", "G\xff\xfeRM=+"},
+       2,
+       "'G\xEF\xBF\xBD\xEF\xBF\xBDRM' is not a test",
+       false},
+      {"a long name",
+       {"identify", "--tests", std::string(100000, 'x') + "=+"},
+       2,
+       "'" + std::string(60, 'x') + "'... (100000 bytes) is not a test",
+       false},
   };
   for (const Case& c : cases) {
     expectRun(dir, c);
@@ -170,25 +195,45 @@ TEST(CommandMessages, CommandLineFaultsInWords) {
   copySessionDatabases(dir.path);
   const std::string help = "Run 'zytaxa identify --help' for more information.\n";
   const Case cases[] = {
-      {"a huge --next", {"identify", "--results", kResults, "--next", "1e400"}, 2,
+      {"a huge --next",
+       {"identify", "--results", kResults, "--next", "1e400"},
+       2,
        "zytaxa: --next must be a whole number from 0 to 10000, not '1e400'\n" + help},
-      {"a score above 1", {"identify", "--results", kResults, "--min-score", "5"}, 2,
+      {"a score above 1",
+       {"identify", "--results", kResults, "--min-score", "5"},
+       2,
        "zytaxa: --min-score must be a number from 0.01 to 1, not '5'\n" + help},
-      {"no threads", {"identify", "--results", kResults, "--threads", "0"}, 2,
+      {"no threads",
+       {"identify", "--results", kResults, "--threads", "0"},
+       2,
        "zytaxa: --threads must be a whole number from 1 to 1024, not '0'\n" + help},
       {"no results", {"identify"}, 2, "zytaxa: the results are needed: --results, --tests or --input\n" + help},
       {"two kinds of results", {"identify", "--results", kResults, "--tests", "GERM=+"}, 2, "excludes", false},
-      {"a matrix and a data directory", {"identify", "--matrix", dir.path, "--data-dir", dir.path, "--results", "+"}, 2,
-       "excludes --matrix", false},
-      {"a matrix and the program's data directory", {"--data-dir", dir.path, "identify", "--matrix", dir.path, "--results", "+"},
-       2, "zytaxa: --matrix names the matrix's own directory: give it without --data-dir\n" + help},
+      {"a matrix and a data directory",
+       {"identify", "--matrix", dir.path, "--data-dir", dir.path, "--results", "+"},
+       2,
+       "excludes --matrix",
+       false},
+      {"a matrix and the program's data directory",
+       {"--data-dir", dir.path, "identify", "--matrix", dir.path, "--results", "+"},
+       2,
+       "zytaxa: --matrix names the matrix's own directory: give it without --data-dir\n" + help},
       {"version and more", {"-V", "extra"}, 2, "'extra' is not an option or argument of zytaxa", false},
-      {"version and a command", {"-V", "identify", "--results", kResults}, 2,
-       "zytaxa: --version takes no other option or argument\n", false},
-      {"a narrow page", {"matrix", "show", dir.path, "--width", "5"}, 2,
-       "zytaxa: --width must be a whole number from 20 to 10000, not '5'\n", false},
-      {"a misread chance above 1", {"matrix", "evaluate", dir.path, "--error", "2"}, 2,
-       "zytaxa: --error must be a number from 0 to 1, not '2'\n", false},
+      {"version and a command",
+       {"-V", "identify", "--results", kResults},
+       2,
+       "zytaxa: --version takes no other option or argument\n",
+       false},
+      {"a narrow page",
+       {"matrix", "show", dir.path, "--width", "5"},
+       2,
+       "zytaxa: --width must be a whole number from 20 to 10000, not '5'\n",
+       false},
+      {"a misread chance above 1",
+       {"matrix", "evaluate", dir.path, "--error", "2"},
+       2,
+       "zytaxa: --error must be a number from 0 to 1, not '2'\n",
+       false},
   };
   for (const Case& c : cases) expectRun(dir, c);
 }
@@ -196,11 +241,16 @@ TEST(CommandMessages, CommandLineFaultsInWords) {
 // The help reads cleanly: no notes of CLI11's own, no doubled names.
 TEST(CommandMessages, HelpTextsReadCleanly) {
   TempDir dir;
-  const std::vector<std::vector<std::string>> helps = {
-      {"--help"},           {"identify", "--help"},        {"matrix", "--help"},
-      {"matrix", "import", "--help"}, {"matrix", "export", "--help"}, {"matrix", "check", "--help"},
-      {"matrix", "evaluate", "--help"}, {"matrix", "show", "--help"}, {"matrix", "tests", "--help"},
-      {"matrix", "species", "--help"}};
+  const std::vector<std::vector<std::string>> helps = {{"--help"},
+                                                       {"identify", "--help"},
+                                                       {"matrix", "--help"},
+                                                       {"matrix", "import", "--help"},
+                                                       {"matrix", "export", "--help"},
+                                                       {"matrix", "check", "--help"},
+                                                       {"matrix", "evaluate", "--help"},
+                                                       {"matrix", "show", "--help"},
+                                                       {"matrix", "tests", "--help"},
+                                                       {"matrix", "species", "--help"}};
   for (const auto& args : helps) {
     SCOPED_TRACE(args.size() > 1 ? args[args.size() - 2] : "zytaxa");
     ProgramResult result = runProgram(dir.path, args, "");

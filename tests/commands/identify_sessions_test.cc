@@ -14,9 +14,9 @@
 
 #include "database/built_in_items.h"
 #include "database/matrix.h"
-#include "flow/load_database.h"
+#include "dialogue/load_database.h"
 #include "identification/scoring.h"
-#include "state/run_state.h"
+#include "dialogue/run_state.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
@@ -173,7 +173,7 @@ TEST(IdentifySessions, ScoresAndOrderAreTheDialogues) {
 
     // What the dialogue computed, to the last bit.
     std::unique_ptr<RunState> run = dialogueRun(isolate);
-    for (size_t j = 0; j < isolate.results.size(); ++j) run->results[j + 1] = std::string(1, isolate.results[j]);
+    for (size_t j = 0; j < isolate.results.size(); ++j) run->results[j + 1] = resultOf(isolate.results[j]).value();
     int count = scoreIsolate(run->database, run->results, run->candidates);
     ASSERT_EQ(static_cast<int>(candidates.size()), count);
     for (int k = 1; k <= count; ++k) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "exit_status.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "text/exit_status.h"
 
 namespace {
 
@@ -31,8 +31,10 @@ std::vector<std::string> section(const std::vector<std::string>& lines, const st
   std::vector<std::string> found;
   bool inside = false;
   for (const std::string& line : lines) {
-    if (line.rfind(".SH ", 0) == 0) inside = line == ".SH " + name;
-    else if (inside) found.push_back(line);
+    if (line.rfind(".SH ", 0) == 0)
+      inside = line == ".SH " + name;
+    else if (inside)
+      found.push_back(line);
   }
   return found;
 }
@@ -65,9 +67,12 @@ TEST(ManualAgreement, ExitStatusesAreTheProgramsTable) {
     if (lines[k] != ".TP") continue;
     std::smatch match;
     const std::string& term = lines[k + 1];
-    if (std::regex_match(term, match, std::regex(R"(\.B (\d+))"))) manual.insert(std::stoi(match[1]));
-    else if (std::regex_match(term, std::regex(R"(\.BI 128\+ n)"))) manual.insert(kExitSignalBase);
-    else ADD_FAILURE() << "an exit status the test cannot read: " << term;
+    if (std::regex_match(term, match, std::regex(R"(\.B (\d+))")))
+      manual.insert(std::stoi(match[1]));
+    else if (std::regex_match(term, std::regex(R"(\.BI 128\+ n)")))
+      manual.insert(kExitSignalBase);
+    else
+      ADD_FAILURE() << "an exit status the test cannot read: " << term;
   }
   EXPECT_EQ(manual, table);
 }
@@ -85,17 +90,19 @@ TEST(ManualAgreement, EachCommandsOptionsAreThoseOfItsHelp) {
   std::string command;
   bool block = false;
   for (const std::string& raw : section(lines, "SUBCOMMANDS")) {
-    if (raw == ".nf") block = true;
-    else if (raw == ".fi") block = false, command.clear();
+    if (raw == ".nf")
+      block = true;
+    else if (raw == ".fi")
+      block = false, command.clear();
     if (!block || raw.rfind('.', 0) == 0) continue;
     std::string line = plain(raw);
     std::smatch match;
     if (std::regex_search(line, match, std::regex(R"(^zytaxa ((matrix )?[a-z]+))"))) command = match[1];
     if (!command.empty()) synopsis[command] += line + "\n";
   }
-  const std::vector<std::string> commands = {"zytaxa",          "identify",        "matrix import",
-                                             "matrix export",   "matrix check",    "matrix evaluate",
-                                             "matrix show",     "matrix tests",    "matrix species"};
+  const std::vector<std::string> commands = {"zytaxa",        "identify",     "matrix import",
+                                             "matrix export", "matrix check", "matrix evaluate",
+                                             "matrix show",   "matrix tests", "matrix species"};
   TempDir dir;
   for (const std::string& name : commands) {
     SCOPED_TRACE(name);

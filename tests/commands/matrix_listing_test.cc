@@ -34,11 +34,12 @@ TEST(MatrixListing, TestsAndSpeciesAsTextCsvAndJson) {
     std::string output;
   } cases[] = {
       {{"matrix", "tests", "m"}, "Matrix m: 2 species, 3 tests\n  1  GERM\n  2  XYLO\n  3  GR37\n"},
-      {{"matrix", "tests", "m", "--format", "csv"}, "number,code,name\r\n1,GERM,GERM\r\n2,XYLO,XYLO\r\n3,GR37,GR37\r\n"},
-      {{"matrix", "species", "m"}, "Matrix m: 2 species, 3 tests\n  1  Candida albicans\n"
-                                   "  2  Pichia kudriavzevii\n"},
-      {{"matrix", "species", "m", "--format", "csv"},
-       "number,name\r\n1,Candida albicans\r\n2,Pichia kudriavzevii\r\n"},
+      {{"matrix", "tests", "m", "--format", "csv"},
+       "number,code,name\r\n1,GERM,GERM\r\n2,XYLO,XYLO\r\n3,GR37,GR37\r\n"},
+      {{"matrix", "species", "m"},
+       "Matrix m: 2 species, 3 tests\n  1  Candida albicans\n"
+       "  2  Pichia kudriavzevii\n"},
+      {{"matrix", "species", "m", "--format", "csv"}, "number,name\r\n1,Candida albicans\r\n2,Pichia kudriavzevii\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.args.back());
@@ -62,11 +63,13 @@ TEST(MatrixListing, ADirectoryWithOnlyTheGeneralSetIsReadAsIt) {
   TempDir dir;
   fs::create_directory(dir.file("g"));
   writeFixtureDatabase(dir.file("g"), smallDatabase(kGeneral));
-  const std::vector<std::vector<std::string>> runs = {
-      {"matrix", "check", "g"},          {"matrix", "export", "g"},
-      {"matrix", "evaluate", "g", "--strains", "2"}, {"matrix", "show", "g"},
-      {"matrix", "tests", "g"},          {"matrix", "species", "g"},
-      {"identify", "--matrix", "g", "--results", "+-+"}};
+  const std::vector<std::vector<std::string>> runs = {{"matrix", "check", "g"},
+                                                      {"matrix", "export", "g"},
+                                                      {"matrix", "evaluate", "g", "--strains", "2"},
+                                                      {"matrix", "show", "g"},
+                                                      {"matrix", "tests", "g"},
+                                                      {"matrix", "species", "g"},
+                                                      {"identify", "--matrix", "g", "--results", "+-+"}};
   for (const auto& args : runs) {
     SCOPED_TRACE(args[1]);
     ProgramResult result = runProgram(dir.path, args, "");
@@ -81,7 +84,8 @@ TEST(MatrixListing, ADirectoryWithOnlyTheGeneralSetIsReadAsIt) {
   clinical.testNames = {"AAAA", "BBBB", "CCCC"};
   writeFixtureDatabase(dir.file("g"), clinical);
   EXPECT_NE(runProgram(dir.path, {"matrix", "tests", "g"}, "").transcript.find("AAAA"), std::string::npos);
-  EXPECT_NE(runProgram(dir.path, {"matrix", "tests", "g", "--as", "general"}, "").transcript.find("GERM"), std::string::npos);
+  EXPECT_NE(runProgram(dir.path, {"matrix", "tests", "g", "--as", "general"}, "").transcript.find("GERM"),
+            std::string::npos);
 }
 
 // Both commands that write files leave a file that is there alone unless

@@ -1,6 +1,7 @@
 // zytaxa matrix show: the symbols, the pages and their colours, and the heat
 // map, on a matrix of two species by three tests.
 #include "commands/matrix_show.h"
+#include "database/matrix_rules.h"
 
 #include <gtest/gtest.h>
 

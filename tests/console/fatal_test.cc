@@ -9,12 +9,15 @@
 
 namespace {
 
+// The line names the failing step by its fixed number, the same in every
+// release, and gives the address as the step's group and number.
 TEST(FatalReport, LineForm) {
-  std::string line = fatalReportLine("File not found", std::source_location::current());
-  EXPECT_TRUE(std::regex_match(line, std::regex("File not found in line [0-9]+ of module ZYTAXAI  at address "
-                                                "[0-9A-F]{4}:[0-9A-F]{4}")))
-      << line;
-  EXPECT_EQ(fatalReportLine("no such message", std::source_location::current()).rfind("Unprintable error in line", 0), 0u);
+  EXPECT_EQ(fatalReportLine("File not found", FailingStep::openFile),
+            "File not found in line 140 of module ZYTAXAI  at address 1D2A:008C");
+  EXPECT_EQ(fatalReportLine("Illegal function call", FailingStep::percentOutOfRange),
+            "Illegal function call in line 320 of module ZYTAXAI  at address 1A3C:0140");
+  EXPECT_EQ(fatalReportLine("no such message", FailingStep::unexpected),
+            "Unprintable error in line 340 of module ZYTAXAI  at address 1A3C:0154");
 }
 
 int endStatus(Console& console, void (*action)(Console&)) {
@@ -30,7 +33,7 @@ TEST(FatalReport, FailShowsTheReportWaitsForAKeyAndEndsWithStatusOne) {
   Console console;
   useTestConsole(console, "k");
   printText(console, "before", PrintEnding::noEnd);
-  EXPECT_EQ(endStatus(console, [](Console& c) { fail(c, "Input past end of file"); }), kExitFatal);
+  EXPECT_EQ(endStatus(console, [](Console& c) { fail(c, "Input past end of file", FailingStep::endOfFile); }), kExitFatal);
   std::regex form("before\nInput past end of file in line [0-9]+ of module ZYTAXAI  at address "
                   "[0-9A-F]{4}:[0-9A-F]{4}\n\nHit any key to return to system\n\n");
   EXPECT_TRUE(std::regex_match(console.transcript.text, form)) << console.transcript.text;
@@ -39,7 +42,7 @@ TEST(FatalReport, FailShowsTheReportWaitsForAKeyAndEndsWithStatusOne) {
 TEST(FatalReport, EndOfInputEndsTheCloseDownWaitLikeAKey) {
   Console console;
   useTestConsole(console, "");
-  EXPECT_EQ(endStatus(console, [](Console& c) { fail(c, "Overflow"); }), kExitFatal);
+  EXPECT_EQ(endStatus(console, [](Console& c) { fail(c, "Overflow", FailingStep::integerOverflow); }), kExitFatal);
 }
 
 TEST(FatalReport, CtrlBreakAtAPromptShowsBreakBehindTheTextAndEndsWithStatusZero) {
@@ -55,7 +58,7 @@ TEST(FatalReport, KeysTypedBeforeTheReportDoNotAnswerIt) {
   useTestConsole(console, "ab");
   (void)pollKey(console);  // 'a' taken; nothing queued ahead in a key script
   console.keyboard.queue.push_back(characterKey('q'));
-  EXPECT_EQ(endStatus(console, [](Console& c) { fail(c, "Overflow"); }), kExitFatal);
+  EXPECT_EQ(endStatus(console, [](Console& c) { fail(c, "Overflow", FailingStep::integerOverflow); }), kExitFatal);
   EXPECT_TRUE(console.keyboard.queue.empty());
   EXPECT_EQ(console.keyboard.inputPos, 2u);  // 'b' answered the report, not 'q'
 }

@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/ascii_fallback.h"
 #include "console/fatal.h"
 #include "console/keyboard.h"
 #include "console/present.h"
 #include "console/program_end.h"
 #include "console/signals.h"
-#include "state/run_state.h"
-#include "flow/session.h"
+#include "dialogue/run_state.h"
+#include "dialogue/session.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "database/built_in_items.h"
-#include "flow/load_database.h"
-#include "state/run_state.h"
+#include "dialogue/load_database.h"
+#include "dialogue/run_state.h"
 #include "identification/scoring.h"
 #include "support/test_console.h"
 
@@ -52,7 +52,7 @@ TEST(BundledDatabases, TypicalProfileOfEverySpeciesIdentifiesIt) {
     const Database& database = run->database;
     for (int species = 1; species <= database.speciesCount; ++species) {
       for (int j = 1; j <= database.testCount; ++j) {
-        run->results[j] = database.percentPositive[species][j] >= 50 ? "+" : "-";
+        run->results[j] = database.percentPositive[species][j] >= 50 ? Result::positive : Result::negative;
       }
       int count = scoreIsolate(database, run->results, run->candidates);
       ASSERT_GE(count, 1);

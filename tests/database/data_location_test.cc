@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "database/data_error.h"
+#include "text/data_error.h"
 #include "support/temp_dir.h"
 
 namespace {

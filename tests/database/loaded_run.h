@@ -8,7 +8,7 @@
 
 #include "console/fatal.h"
 #include "database/item_reader.h"
-#include "state/run_state.h"
+#include "dialogue/run_state.h"
 #include "support/fatal_message.h"
 #include "support/temp_dir.h"
 

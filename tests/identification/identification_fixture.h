@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "state/run_state.h"
+#include "dialogue/run_state.h"
 
 // A run with no terminal whose console keeps everything it writes.
 inline std::unique_ptr<RunState> makeRun() {
@@ -33,7 +33,7 @@ inline void setUniformMatrix(Database& database, int speciesCount, int testCount
 
 // One result per character: "+-0" gives "+", "-", "0" for tests 1 to 3.
 inline void setResults(Results& results, std::string_view codes) {
-  for (size_t j = 0; j < codes.size(); ++j) results[j + 1].assign(1, codes[j]);
+  for (size_t j = 0; j < codes.size(); ++j) results[j + 1] = resultOf(codes[j]).value();
 }
 
 inline void setTestNames(Database& database, const std::vector<std::string>& names) {

@@ -22,8 +22,8 @@ TEST(TypicalProfile, PlusFromFiftyPercentUp) {
   Database database;
   setMatrix(database, {{49, 50, 0, 100}});
   Results profile = typicalProfile(database, 1);
-  EXPECT_EQ(std::vector<std::string>(profile.begin() + 1, profile.end()),
-            (std::vector<std::string>{"-", "+", "-", "+"}));
+  EXPECT_EQ(Results(profile.begin() + 1, profile.end()),
+            (Results{Result::negative, Result::positive, Result::negative, Result::positive}));
 }
 
 // The likelihoods by hand: profile "+-+" gives 90 x 90 x 50, 80 x 80 x 50 and

@@ -20,7 +20,7 @@ namespace {
 
 std::string resultCodes(const Results& results) {
   std::string codes;
-  for (size_t j = 1; j < results.size(); ++j) codes += results[j];
+  for (size_t j = 1; j < results.size(); ++j) codes += resultSymbol(results[j]);
   return codes;
 }
 
@@ -68,7 +68,7 @@ Results strainOf(const Database& database, int species, double misread, std::mt1
   for (int j = 1; j <= database.testCount; ++j) {
     bool positive = percent(generator) < database.percentPositive[species][j];
     if (misreads(generator)) positive = !positive;
-    results[j] = positive ? "+" : "-";
+    results[j] = positive ? Result::positive : Result::negative;
   }
   return results;
 }
@@ -77,7 +77,7 @@ Results strainOf(const Database& database, int species, double misread, std::mt1
 Results randomResults(int testCount, double notDone, std::mt19937& generator) {
   std::bernoulli_distribution skip(notDone), positive(0.5);
   Results results = makeResults(testCount);
-  for (int j = 1; j <= testCount; ++j) results[j] = skip(generator) ? "0" : positive(generator) ? "+" : "-";
+  for (int j = 1; j <= testCount; ++j) results[j] = skip(generator) ? Result::notDone : positive(generator) ? Result::positive : Result::negative;
   return results;
 }
 
@@ -91,7 +91,7 @@ TEST(ScoringExact, BundledDatabasesAgreeWithTheWideComputation) {
     int strainsEach = type == 1 ? 20 : 1;
     for (int species = 1; species <= database.speciesCount; ++species) {
       Results typical = makeResults(database.testCount);
-      for (int j = 1; j <= database.testCount; ++j) typical[j] = database.percentPositive[species][j] >= 50 ? "+" : "-";
+      for (int j = 1; j <= database.testCount; ++j) typical[j] = database.percentPositive[species][j] >= 50 ? Result::positive : Result::negative;
       expectSameScoring(database, table, typical, reached);
       for (int n = 0; n < strainsEach; ++n) expectSameScoring(database, table, strainOf(database, species, 0.05, generator), reached);
     }

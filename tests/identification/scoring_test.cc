@@ -1,5 +1,5 @@
 #include "identification/scoring.h"
-#include "reports/diagnosis_report.h"
+#include "dialogue/diagnosis_report.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST(ScoringWindow, ShiftsDownByFourAtATimeUntilTheBestIsAtMost80) {
 TEST(ScoringThreshold, TheFloatNearestOneHundredthIsACandidate) {
   Candidates candidates = makeCandidates(kMaxSpecies);
   const float scores[] = {0.01f, std::nextafter(0.01f, 0.0f), 0.5f, 0};
-  for (int i = 1; i <= 4; ++i) candidates[i] = CandidateRow{scores[i - 1], static_cast<float>(i)};
+  for (int i = 1; i <= 4; ++i) candidates[i] = CandidateRow{scores[i - 1], i};
   int count = collectCandidates(candidates, 4);
   EXPECT_EQ(candidateSpecies(candidates, count), (std::vector<int>{1, 3}));
 }
@@ -191,8 +191,8 @@ std::vector<long double> normalisedProducts(const Database& database, const Resu
   for (int i = 1; i <= database.speciesCount; ++i) {
     for (int j = 1; j <= database.testCount; ++j) {
       int p = database.percentPositive[i][j];
-      if (results[j] == "+") products[i] *= p;
-      if (results[j] == "-") products[i] *= 100 - p;
+      if (results[j] == Result::positive) products[i] *= p;
+      if (results[j] == Result::negative) products[i] *= 100 - p;
     }
     sum += products[i];
   }
@@ -214,8 +214,8 @@ TEST(ScoringRandom, AgreesWithTheNormalisedProductOfPercentages) {
       database.testCount = size.tests;
       int entered = 0;
       for (int j = 1; j <= size.tests; ++j) {
-        run->results[j].assign(1, "+-0"[generator() % 3]);
-        if (run->results[j] != "0") ++entered;
+        run->results[j] = resultOf("+-0"[generator() % 3]).value();
+        if (isDone(run->results[j])) ++entered;
         for (int i = 1; i <= size.species; ++i) {
           auto kind = generator() % 10;  // mostly near the ends, now and then 0 or 100
           auto p = kind < 4 ? 1 + generator() % 5 : kind < 8 ? 95 + generator() % 5 : generator() % 101;

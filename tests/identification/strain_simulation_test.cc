@@ -9,7 +9,7 @@
 #include "database/matrix.h"
 #include "identification/identification_fixture.h"
 #include "identification/scoring.h"
-#include "reports/identification.h"
+#include "identification/identify.h"
 
 namespace {
 
@@ -134,9 +134,9 @@ TEST(StrainSimulation, DrawsEveryTest) {
   for (double misread : {0.0, 1.0}) {
     StrainStream stream = strainStream(1, 1, 0);
     drawStrain(database, 1, misread, stream, results);
-    std::vector<std::string> expected =
-        misread == 0 ? std::vector<std::string>{"+", "-", "+"} : std::vector<std::string>{"-", "+", "-"};
-    EXPECT_EQ(std::vector<std::string>(results.begin() + 1, results.end()), expected);
+    constexpr Result plus = Result::positive, minus = Result::negative;
+    Results expected = misread == 0 ? Results{plus, minus, plus} : Results{minus, plus, minus};
+    EXPECT_EQ(Results(results.begin() + 1, results.end()), expected);
   }
 }
 

@@ -36,8 +36,8 @@ inline WideScoring wideScoring(const Database& database, const Results& results)
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= database.testCount; ++j) {
       int p = database.percentPositive[i][j];
-      if (results[j] == "+") scores[i] = wideLogarithmSum(scores[i], p);
-      if (results[j] == "-") scores[i] = wideLogarithmSum(scores[i], 100 - p);
+      if (results[j] == Result::positive) scores[i] = wideLogarithmSum(scores[i], p);
+      if (results[j] == Result::negative) scores[i] = wideLogarithmSum(scores[i], 100 - p);
     }
   }
   // The window, 4 at a time, from the highest score alone.
@@ -53,7 +53,7 @@ inline WideScoring wideScoring(const Database& database, const Results& results)
   out.candidates = makeCandidates(n);
   for (int i = 1; i <= n; ++i) {
     float score = total != 0 ? static_cast<float>(static_cast<long double>(scores[i]) / total) : scores[i];
-    out.candidates[i] = CandidateRow{score, static_cast<float>(i)};
+    out.candidates[i] = CandidateRow{score, i};
   }
   for (int i = 1; i <= n; ++i)
     if (out.candidates[i].score >= 0.01f) out.candidates[++out.count] = out.candidates[i];

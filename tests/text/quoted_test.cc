@@ -23,7 +23,7 @@ TEST(Quoted, ControlCharactersEscapedInvalidUtf8ReplacedLongValuesCut) {
       {"a\0b"s, "'a\\0b'"},
       {"tab\there\r\n", "'tab\\there\\r\\n'"},
       {"del\x7f", "'del\\x7f'"},
-      {"c1 \xC2\x85", "'c1 \\u0085'"},                       // NEXT LINE, a C1 control
+      {"c1 \xC2\x85", "'c1 \\u0085'"},                                       // NEXT LINE, a C1 control
       {"Candida \xC4\x81 \xE2\x94\x80", "'Candida \xC4\x81 \xE2\x94\x80'"},  // valid UTF-8 kept
       {"bad \xff", "'bad " + replacement + "'"},
       {"overlong \xC0\xAF", "'overlong " + replacement + replacement + "'"},
@@ -45,7 +45,7 @@ TEST(Quoted, ControlCharactersEscapedInvalidUtf8ReplacedLongValuesCut) {
 TEST(NearestNames, ClosestFirstOrAllWhenFew) {
   const std::vector<std::string> tests = {"GERM", "CHLA", "GLUC", "GALA", "XYLO", "MALT", "SUCR"};
   EXPECT_EQ(nearestNames("GLUK", tests, 2), (std::vector<std::string>{"GLUC", "GERM"}));  // ties in order
-  EXPECT_EQ(nearestNames("germ", tests, 1), (std::vector<std::string>{"GERM"}));  // case ignored
+  EXPECT_EQ(nearestNames("germ", tests, 1), (std::vector<std::string>{"GERM"}));          // case ignored
   EXPECT_EQ(nearestNames("anything", tests, 7), tests);
   EXPECT_EQ(nearestNames(std::string(100000, 'x'), tests, 1).size(), 1u);
 }

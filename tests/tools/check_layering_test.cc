@@ -29,7 +29,8 @@ CheckResult checkTree(const std::vector<SourceFile>& files) {
     dir.write(file.path, file.text);
   }
   std::string out = dir.file("out.txt");
-  std::string command = std::string(ZYTAXA_BINARY_DIR) + "/check_layering " + dir.path + " > " + out + " 2>&1";
+  std::string command = std::string(ZYTAXA_BINARY_DIR) + "/check_layering " + dir.path +
+                        " database: reports:database flow:reports,database console: > " + out + " 2>&1";
   int raw = std::system(command.c_str());
   return CheckResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readWholeFile(out)};
 }

@@ -1,0 +1,64 @@
+#include "commands/matrix_check_command.h"
+
+#include <sstream>
+
+#include "commands/command_error.h"
+#include "commands/output_file.h"
+#include "commands/source_matrix.h"
+#include "database/built_in_items.h"
+#include "database/catalogue.h"
+#include "text/data_error.h"
+#include "database/database.h"
+#include "database/matrix_check.h"
+
+namespace {
+
+std::string counted(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string directoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// Where a usable matrix serves: the dialogue, within its tables, as the
+// database of its set of files; and the commands, at any size.
+void tellUses(const MatrixSource& source, const std::string& directory, const MatrixCheck& check, std::ostream& out) {
+  const char* type = databaseTypeName(source.databaseType);
+  const std::string identify = "zytaxa identify --matrix " + directory + (source.databaseType == 2 ? " --db general" : "");
+  if (check.speciesCount > kMaxSpecies || check.testCount > kMaxTests) {
+    out << "usable: by " << identify << "; too large for the dialogue, which holds at most " << kMaxSpecies
+        << " species and " << kMaxTests << " tests\n";
+    return;
+  }
+  out << "usable: by the dialogue as its " << type << " database with --" << type << " " << directory << ", and by "
+      << identify << "\n";
+  BuiltInItems builtIn;
+  restoreBuiltIn(builtIn, kCatalogueLine);
+  CatalogueEntry entry = catalogueEntry(builtIn, source.databaseType);
+  if (check.speciesCount == entry.speciesCount && check.testCount == entry.testCount)
+    out << "usable: also as the dialogue's built-in " << type << " database, whose size it has (" << entry.speciesCount
+        << " species x " << entry.testCount << " tests): --data-dir " << directory << "\n";
+}
+
+}  // namespace
+
+int runMatrixCheck(const MatrixSource& source, std::ostream& out, std::ostream&) {
+  MatrixFiles files = sourceFiles(source);
+  MatrixCheck check = checkMatrixFiles(files);
+  std::ostringstream report;
+  for (const CheckFinding& finding : check.findings)
+    report << (finding.fault ? "fault: " : "warning: ") << findingText(finding) << "\n";
+  const std::string directory = directoryOf(files.speciesFile);
+  report << directory << ", the " << databaseTypeName(source.databaseType) << " files: "
+         << counted(check.speciesCount, "species", "species") << ", " << counted(check.testCount, "test", "tests") << ", "
+         << counted(check.valueCount, "value", "values") << "; " << counted(check.faults(), "fault", "faults") << ", "
+         << counted(check.warnings(), "warning", "warnings") << "\n";
+  if (check.faults() > 0)
+    report << "not usable: the dialogue and zytaxa identify would stop or go wrong on the faults above\n";
+  else
+    tellUses(source, directory, check, report);
+  writeOutput(out, report.str(), "the report");
+  return check.faults() > 0 ? kExitFailed : kExitNormal;
+}

@@ -1,9 +1,0 @@
-// Code page 437 on terminals: its characters (database/cp437.h) and the plain
-// ASCII stand-ins for terminals whose character set is not UTF-8.
-#pragma once
-
-#include "database/cp437.h"
-
-// The box-drawing lines as "=", "-" and "|", their corners and junctions as
-// "+", the shaded and solid blocks as "#", other non-ASCII characters as "?".
-char cp437ToAscii(unsigned char code);

@@ -1,0 +1,73 @@
+#include "identification/identify.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "identification/scoring.h"
+
+namespace {
+
+constexpr int kPercentCandidates = 3;
+
+std::vector<CandidateReport> candidateReports(const Database& database, const Results& results,
+                                              const Candidates& candidates, int count, float minScore) {
+  std::vector<CandidateReport> reports;
+  for (int k = 1; k <= count && candidates[k].score >= minScore; ++k) {
+    CandidateReport report;
+    report.rank = k;
+    report.species = speciesOf(candidates[k]);
+    report.score = candidates[k].score;
+    report.against = againstResults(database, results, report.species);
+    report.fit = fitMeasures(database, results, report.species);
+    reports.push_back(std::move(report));
+  }
+  return reports;
+}
+
+std::vector<NextTest> nextTests(const IdentificationBasis& basis, const Results& results,
+                                const std::vector<double>& probabilities,
+                                const std::vector<CandidateReport>& candidates, int count) {
+  std::vector<NextTest> next;
+  for (const InformativeTest& test : mostInformativeTests(basis.tables, results, probabilities, count)) {
+    NextTest entry{test.test, test.bits, {}};
+    for (std::size_t k = 0; k < candidates.size() && k < kPercentCandidates; ++k)
+      entry.percent.push_back(basis.database->percentPositive[candidates[k].species][test.test]);
+    next.push_back(std::move(entry));
+  }
+  return next;
+}
+
+}  // namespace
+
+IdentificationBasis identificationBasis(const Database& database) {
+  return {&database, scoringTable(database), informationTables(database)};
+}
+
+Identification identify(const IdentificationBasis& basis, const Results& results, const std::string& strain,
+                        const IdentificationSettings& settings, IdentificationScratch& scratch) {
+  const Database& database = *basis.database;
+  int count = scoreIsolate(basis.scoring, results, scratch.candidates, scratch.likelihoods);
+
+  Identification identification;
+  identification.strain = strain;
+  identification.testsDone = testsDone(database, results);
+  identification.candidates =
+      candidateReports(database, results, scratch.candidates, count, settings.minScore);
+
+  const std::vector<CandidateReport>& candidates = identification.candidates;
+  std::vector<float> scores;
+  for (const CandidateReport& candidate : candidates) scores.push_back(candidate.score);
+  identification.verdict =
+      verdictOf(scores, candidates.empty() ? std::nullopt : candidates.front().fit.distanceStandardError);
+  identification.discriminatedCount = candidatesReachingShare(scores);
+  if (candidates.size() >= 2) {
+    identification.likelihoodRatio = std::exp(logLikelihood(database, results, candidates[0].species) -
+                                              logLikelihood(database, results, candidates[1].species));
+    for (std::size_t k = 1; k < candidates.size(); ++k)
+      identification.separating.push_back(
+          {candidates[k].species, separatingTests(database, results, candidates[0].species, candidates[k].species)});
+  }
+  speciesProbabilities(scratch.likelihoods, scratch.probabilities);
+  identification.nextTests = nextTests(basis, results, scratch.probabilities, candidates, settings.nextTests);
+  return identification;
+}

@@ -1,0 +1,172 @@
+#include "identification/isolate_input.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "text/nearest_names.h"
+#include "text/quoted.h"
+
+namespace {
+
+constexpr std::size_t kKeyLength = 4;
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool sameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lower(x) == lower(y);
+         });
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The result a cell or a NAME=RESULT item gives: one of "+", "-" and "0".
+std::optional<Result> resultCode(std::string_view text) {
+  if (text.size() != 1) return std::nullopt;
+  return resultOf(text[0]);
+}
+
+void clearResults(const Database& database, Results& results) {
+  results.assign(database.testCount + 1, Result::notDone);
+}
+
+bool reject(InputFault& fault, std::string message, int column = 0) {
+  fault.message = std::move(message);
+  fault.column = column;
+  return false;
+}
+
+// The fault of a name that stands for no single test, or "".
+std::string unknownTest(const Database& database, std::string_view name) {
+  int test = findTest(database, name);
+  if (test == kNoTest) {
+    // Few tests are all listed; of many, the nearest names.
+    constexpr std::size_t kListedTests = 12, kNearestTests = 5;
+    std::vector<std::string> names;
+    for (int j = 1; j <= database.testCount; ++j) names.push_back(database.testNames[j]);
+    const bool all = names.size() <= kListedTests;
+    std::string listed;
+    for (const std::string& shown : nearestNames(name, names, all ? kListedTests : kNearestTests))
+      listed += (listed.empty() ? "" : ", ") + shown;
+    return quotedValue(name) + " is not a test of the database; " + (all ? "its tests are " : "the nearest are ") + listed;
+  }
+  if (test == kSeveralTests) return quotedValue(name) + " begins the names of several tests";
+  return "";
+}
+
+}  // namespace
+
+int findTest(const Database& database, std::string_view name) {
+  for (int j = 1; j <= database.testCount; ++j)
+    if (sameText(database.testNames[j], name)) return j;
+  if (name.size() != kKeyLength) return kNoTest;
+  int found = kNoTest;
+  for (int j = 1; j <= database.testCount; ++j) {
+    std::string_view testName = database.testNames[j];
+    if (testName.size() >= kKeyLength && sameText(testName.substr(0, kKeyLength), name))
+      found = found == kNoTest ? j : kSeveralTests;
+  }
+  return found;
+}
+
+bool resultsFromLine(const Database& database, std::string_view line, Results& results, InputFault& fault) {
+  clearResults(database, results);
+  int j = 0;
+  for (char c : line) {
+    if (c == ' ' || c == '\t') continue;
+    std::optional<Result> result = resultOf(c);
+    if (!result) return reject(fault, quotedValue(std::string(1, c)) + " is not a result: give +, - or 0 for each test");
+    if (++j <= database.testCount) results[j] = *result;
+  }
+  if (j != database.testCount)
+    return reject(fault, std::to_string(j) + " results where the database has " +
+                             std::to_string(database.testCount) + " tests");
+  return true;
+}
+
+bool resultsFromList(const Database& database, std::string_view list, Results& results, InputFault& fault) {
+  clearResults(database, results);
+  std::vector<bool> named(database.testCount + 1, false);
+  while (!list.empty()) {
+    std::size_t comma = list.find(',');
+    std::string_view item = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    std::size_t equals = item.find('=');
+    if (equals == std::string_view::npos)
+      return reject(fault, quotedValue(item) + " is not NAME=RESULT");
+    std::string_view name = trimmed(item.substr(0, equals));
+    std::string_view result = trimmed(item.substr(equals + 1));
+    std::string unknown = unknownTest(database, name);
+    if (!unknown.empty()) return reject(fault, unknown);
+    int test = findTest(database, name);
+    if (named[test]) return reject(fault, "the test " + database.testNames[test] + " is named twice");
+    std::optional<Result> code = resultCode(result);
+    if (!code) return reject(fault, quotedValue(result) + " for " + database.testNames[test] + " is not a result: give +, - or 0");
+    named[test] = true;
+    results[test] = *code;
+  }
+  return true;
+}
+
+bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault) {
+  if (!header.fault.empty()) return reject(fault, header.fault, header.faultColumn);
+  columns = IsolateColumns();
+  columns.testOfColumn.assign(header.cells.size(), 0);
+  std::vector<int> columnOfTest(database.testCount + 1, 0);
+  for (std::size_t k = 0; k < header.cells.size(); ++k) {
+    const int column = static_cast<int>(k + 1);
+    std::string_view name = trimmed(header.cells[k]);
+    if (sameText(name, "strain")) {
+      if (columns.strainColumn != 0)
+        return reject(fault, "the strain column is named twice, also in column " +
+                                 std::to_string(columns.strainColumn), column);
+      columns.strainColumn = column;
+      continue;
+    }
+    if (name.empty()) return reject(fault, "the column has no name", column);
+    std::string unknown = unknownTest(database, name);
+    if (!unknown.empty()) return reject(fault, unknown, column);
+    int test = findTest(database, name);
+    if (columnOfTest[test] != 0)
+      return reject(fault, "the test " + database.testNames[test] + " is named twice, also in column " +
+                               std::to_string(columnOfTest[test]), column);
+    columnOfTest[test] = column;
+    columns.testOfColumn[k] = test;
+  }
+  if (columns.strainColumn == 0) return reject(fault, "the header row has no strain column");
+  return true;
+}
+
+bool isEmptyRow(const CsvRow& row) {
+  if (!row.fault.empty()) return false;
+  return std::all_of(row.cells.begin(), row.cells.end(),
+                     [](const std::string& cell) { return trimmed(cell).empty(); });
+}
+
+bool readIsolateRow(const Database& database, const IsolateColumns& columns, const CsvRow& row, Results& results,
+                    std::optional<std::string>& strain, InputFault& fault) {
+  const std::size_t strainAt = static_cast<std::size_t>(columns.strainColumn - 1);
+  bool strainRead = strainAt < row.cells.size() && (row.fault.empty() || row.faultColumn != columns.strainColumn);
+  strain.reset();
+  if (strainRead) strain = std::string(trimmed(row.cells[strainAt]));
+  if (!row.fault.empty()) return reject(fault, row.fault, row.faultColumn);
+  if (row.cells.size() > columns.testOfColumn.size())
+    return reject(fault, std::to_string(row.cells.size()) + " cells where the header row has " +
+                             std::to_string(columns.testOfColumn.size()),
+                  static_cast<int>(columns.testOfColumn.size() + 1));
+  clearResults(database, results);
+  for (std::size_t k = 0; k < row.cells.size(); ++k) {
+    int test = columns.testOfColumn[k];
+    if (test == 0) continue;
+    std::string_view cell = trimmed(row.cells[k]);
+    if (cell.empty()) continue;
+    std::optional<Result> code = resultCode(cell);
+    if (!code) return reject(fault, quotedValue(cell) + " is not a result: give +, -, 0 or nothing", static_cast<int>(k + 1));
+    results[test] = *code;
+  }
+  return true;
+}

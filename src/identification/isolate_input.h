@@ -1,0 +1,53 @@
+// An isolate's results as the command line and CSV tables give them: the
+// results line, the list of named tests, the header row and the rows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/csv_reader.h"
+#include "database/database.h"
+#include "identification/candidates.h"
+
+// Why an input could not be taken, and the column of a table it was found in.
+struct InputFault {
+  std::string message;
+  int column = 0;  // 0 when it belongs to no column
+};
+
+constexpr int kNoTest = 0;
+constexpr int kSeveralTests = -1;
+
+// The test a name stands for: the test of that full name, else the one test
+// whose first four characters the name is; case does not matter. kNoTest when
+// there is none, kSeveralTests when four characters begin several names.
+int findTest(const Database& database, std::string_view name);
+
+// One "+", "-" or "0" per test, in test order; blanks are ignored.
+bool resultsFromLine(const Database& database, std::string_view line, Results& results, InputFault& fault);
+
+// "NAME=R,NAME=R": each named test gets its result; the others are not done.
+bool resultsFromList(const Database& database, std::string_view list, Results& results, InputFault& fault);
+
+// What the columns of a table hold: the strain column and the test of each
+// other column.
+struct IsolateColumns {
+  int strainColumn = 0;          // 1-based
+  std::vector<int> testOfColumn;  // [column - 1]; 0 for the strain column
+};
+
+// The header row names the strain column ("strain") and test columns, each
+// test once, in any order.
+bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault);
+
+// A row with nothing in any cell: an empty line, or only delimiters.
+bool isEmptyRow(const CsvRow& row);
+
+// The strain and results of a row; a cell is "+", "-", "0" or empty (not
+// done), blanks around it ignored. A row is rejected when it could not be
+// read, has more cells than the header, or holds a cell that is no result;
+// the strain is still given when its cell could be read.
+bool readIsolateRow(const Database& database, const IsolateColumns& columns, const CsvRow& row, Results& results,
+                    std::optional<std::string>& strain, InputFault& fault);

@@ -1,0 +1,27 @@
+#include "identification/record.h"
+
+#include "identification/record_csv.h"
+#include "identification/record_json.h"
+#include "identification/record_text.h"
+
+ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel) {
+  ReportSource source;
+  source.matrix = &matrix;
+  source.databaseLabel = databaseLabel;
+  for (const std::string& name : matrix.speciesNames) source.speciesJson.push_back(jsonString(name));
+  for (const std::string& name : matrix.database.testNames) source.testJson.push_back(jsonString(name));
+  source.databaseJson = jsonString(databaseLabel);
+  return source;
+}
+
+void appendRecord(std::string& out, ReportFormat format, const ReportSource& source, const IsolateRecord& record) {
+  switch (format) {
+    case ReportFormat::text: appendTextRecord(out, source, record); break;
+    case ReportFormat::json: appendJsonRecord(out, source, record); break;
+    case ReportFormat::csv: appendCsvRecord(out, source, record); break;
+  }
+}
+
+void appendHeader(std::string& out, ReportFormat format) {
+  if (format == ReportFormat::csv) appendCsvHeader(out);
+}

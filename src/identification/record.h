@@ -1,0 +1,37 @@
+// One record of the output: an identified isolate or a rejected row, and
+// what all records of a run share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/matrix.h"
+#include "identification/identify.h"
+
+// The matrix the isolates were identified on, and the name it goes by in
+// the output: "clinical", "general" or the matrix directory.
+struct ReportSource {
+  const Matrix* matrix = nullptr;
+  std::string databaseLabel;
+  // The names as JSON strings, quoted and escaped once for all records.
+  std::vector<std::string> speciesJson;  // 1-based
+  std::vector<std::string> testJson;     // 1-based
+  std::string databaseJson;
+};
+
+ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel);
+
+struct IsolateRecord {
+  int row = 0;                        // the input row; 0 for an isolate given on the command line
+  std::optional<std::string> strain;  // for a rejected row: its strain, when it could be read
+  std::string error;                  // why the row was rejected; empty when it was identified
+  Identification identification;
+};
+
+// The output formats.
+enum class ReportFormat { text, json, csv };
+
+// Appends the record in the format; the CSV format starts with its header row.
+void appendRecord(std::string& out, ReportFormat format, const ReportSource& source, const IsolateRecord& record);
+void appendHeader(std::string& out, ReportFormat format);

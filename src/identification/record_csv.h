@@ -1,0 +1,14 @@
+// The CSV output: one row per isolate and candidate, for a spreadsheet.
+#pragma once
+
+#include <string>
+
+#include "identification/record.h"
+
+// strain,row,rank,number,name,score,modal_likelihood_fraction,distance,
+// distance_se,against,verdict,error
+void appendCsvHeader(std::string& out);
+
+// A row per candidate, the verdict on rank 1's; one row with no rank for an
+// isolate with no candidate, and for a rejected row with its error.
+void appendCsvRecord(std::string& out, const ReportSource& source, const IsolateRecord& record);

@@ -1,0 +1,168 @@
+#include "identification/record_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "text/shortest_number.h"
+
+// A record is written straight into the output, member by member: building
+// a JSON document per isolate and dumping it costs several times the
+// identification itself.
+
+namespace {
+
+void appendKey(std::string& out, const char* key, bool first = false) {
+  if (!first) out += ',';
+  out += '"';
+  out += key;
+  out += "\":";
+}
+
+void appendOptional(std::string& out, const std::optional<double>& value) {
+  if (value) {
+    appendShortest(out, *value);
+  } else {
+    out += "null";
+  }
+}
+
+void appendAgainst(std::string& out, const ReportSource& source, const std::vector<AgainstResult>& against) {
+  out += '[';
+  for (std::size_t k = 0; k < against.size(); ++k) {
+    const AgainstResult& result = against[k];
+    out += k > 0 ? ",{" : "{";
+    appendKey(out, "test", true);
+    out += source.testJson[static_cast<std::size_t>(result.test)];
+    appendKey(out, "result");
+    out += result.mark == '+' ? "\"+\"" : "\"-\"";
+    appendKey(out, "percent");
+    appendShortest(out, result.percent);
+    out += '}';
+  }
+  out += ']';
+}
+
+void appendCandidates(std::string& out, const ReportSource& source, const Identification& identification) {
+  out += '[';
+  for (std::size_t k = 0; k < identification.candidates.size(); ++k) {
+    const CandidateReport& candidate = identification.candidates[k];
+    out += k > 0 ? ",{" : "{";
+    appendKey(out, "rank", true);
+    appendShortest(out, candidate.rank);
+    appendKey(out, "number");
+    appendShortest(out, candidate.species);
+    appendKey(out, "name");
+    out += source.speciesJson[static_cast<std::size_t>(candidate.species)];
+    appendKey(out, "score");
+    appendShortest(out, candidate.score);
+    appendKey(out, "modal_likelihood_fraction");
+    appendShortest(out, candidate.fit.modalLikelihoodFraction);
+    appendKey(out, "distance");
+    appendOptional(out, candidate.fit.distance);
+    appendKey(out, "distance_se");
+    appendOptional(out, candidate.fit.distanceStandardError);
+    appendKey(out, "against");
+    appendAgainst(out, source, candidate.against);
+    out += '}';
+  }
+  out += ']';
+}
+
+void appendNextTests(std::string& out, const ReportSource& source, const Identification& identification) {
+  out += '[';
+  for (std::size_t k = 0; k < identification.nextTests.size(); ++k) {
+    const NextTest& test = identification.nextTests[k];
+    out += k > 0 ? ",{" : "{";
+    appendKey(out, "test", true);
+    out += source.testJson[static_cast<std::size_t>(test.test)];
+    appendKey(out, "bits");
+    appendShortest(out, test.bits);
+    appendKey(out, "percent");
+    out += '[';
+    for (std::size_t c = 0; c < test.percent.size(); ++c) {
+      if (c > 0) out += ',';
+      appendShortest(out, test.percent[c]);
+    }
+    out += "]}";
+  }
+  out += ']';
+}
+
+void appendSeparating(std::string& out, const ReportSource& source, const Identification& identification) {
+  out += '[';
+  for (std::size_t k = 0; k < identification.separating.size(); ++k) {
+    const RunnerUpTests& runnerUp = identification.separating[k];
+    out += k > 0 ? ",{" : "{";
+    appendKey(out, "number", true);
+    appendShortest(out, runnerUp.species);
+    appendKey(out, "name");
+    out += source.speciesJson[static_cast<std::size_t>(runnerUp.species)];
+    appendKey(out, "tests");
+    out += '[';
+    for (std::size_t t = 0; t < runnerUp.tests.size(); ++t) {
+      const SeparatingTest& test = runnerUp.tests[t];
+      out += t > 0 ? ",{" : "{";
+      appendKey(out, "test", true);
+      out += source.testJson[static_cast<std::size_t>(test.test)];
+      appendKey(out, "difference");
+      appendShortest(out, test.difference);
+      out += '}';
+    }
+    out += "]}";
+  }
+  out += ']';
+}
+
+void appendRejected(std::string& out, const IsolateRecord& record) {
+  out += '{';
+  bool first = true;
+  if (record.strain) {
+    appendKey(out, "strain", true);
+    out += jsonString(*record.strain);
+    first = false;
+  }
+  appendKey(out, "row", first);
+  appendShortest(out, record.row);
+  appendKey(out, "error");
+  out += jsonString(record.error);
+  out += "}\n";
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void appendJsonRecord(std::string& out, const ReportSource& source, const IsolateRecord& record) {
+  if (!record.error.empty()) {
+    appendRejected(out, record);
+    return;
+  }
+  const Identification& identification = record.identification;
+  out += '{';
+  appendKey(out, "strain", true);
+  out += jsonString(identification.strain);
+  if (record.row != 0) {
+    appendKey(out, "row");
+    appendShortest(out, record.row);
+  }
+  appendKey(out, "database");
+  out += source.databaseJson;
+  appendKey(out, "tests_done");
+  appendShortest(out, identification.testsDone);
+  appendKey(out, "tests");
+  appendShortest(out, source.matrix->database.testCount);
+  appendKey(out, "verdict");
+  out += '"';
+  out += verdictName(identification.verdict);
+  out += '"';
+  appendKey(out, "likelihood_ratio");
+  appendOptional(out, identification.likelihoodRatio);
+  appendKey(out, "candidates");
+  appendCandidates(out, source, identification);
+  appendKey(out, "next_tests");
+  appendNextTests(out, source, identification);
+  appendKey(out, "separating_tests");
+  appendSeparating(out, source, identification);
+  out += "}\n";
+}

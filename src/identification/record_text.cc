@@ -1,0 +1,182 @@
+#include "identification/record_text.h"
+
+#include <cstdarg>
+#include <algorithm>
+#include <cstdio>
+
+#include "text/text_columns.h"
+
+namespace {
+
+// The species column's width; a longer name stands on a line of its own.
+constexpr int kNameWidth = 42;
+constexpr std::size_t kLineWidth = 80;
+
+void appendFormatted(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendFormatted(std::string& out, const char* format, ...) {
+  char line[256];
+  va_list arguments;
+  va_start(arguments, format);
+  va_list again;
+  va_copy(again, arguments);
+  int length = std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof line) {
+    out.append(line, length);
+  } else if (length > 0) {
+    // Too long for the line buffer (a long species name): format it again
+    // straight into the text, whole.
+    std::size_t start = out.size();
+    out.resize(start + length + 1);
+    std::vsnprintf(out.data() + start, length + 1, format, again);
+    out.resize(start + length);
+  }
+  va_end(again);
+}
+
+// Appends the heading and the items as lines of at most 80 columns, broken
+// only between items; the lines after the first are indented. Each item
+// but the last is followed by its separator.
+void appendWrapped(std::string& out, const std::string& heading, const std::vector<std::string>& items,
+                   std::size_t indent) {
+  std::string line = heading;
+  bool continuation = false;  // the line holds only the indent
+  for (const std::string& item : items) {
+    if (!continuation && line.size() > heading.size() && line.size() + 1 + item.size() > kLineWidth) {
+      out += line;
+      out += '\n';
+      line.assign(indent, ' ');
+      continuation = true;
+    }
+    if (!continuation) line += ' ';
+    line += item;
+    continuation = false;
+  }
+  out += line;
+  out += '\n';
+}
+
+// Items with ", " between them, and "and" before the last when asked.
+std::vector<std::string> listItems(std::vector<std::string> items, bool andBeforeLast = false) {
+  for (std::size_t k = 0; k + 1 < items.size(); ++k) {
+    if (andBeforeLast && k + 2 == items.size()) {
+      items[k + 1] = "and " + items[k + 1];
+    } else {
+      items[k] += ',';
+    }
+  }
+  return items;
+}
+
+std::string optionalText(const std::optional<double>& value, const char* format) {
+  if (!value) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, format, *value);
+  return text;
+}
+
+void appendTitle(std::string& out, const ReportSource& source, const IsolateRecord& record) {
+  const Identification& identification = record.identification;
+  out += "Strain " + (identification.strain.empty() ? std::string("(none)") : identification.strain);
+  if (record.row != 0) out += " (row " + std::to_string(record.row) + ")";
+  appendFormatted(out, ": %s, %d of %d tests done\n", source.databaseLabel.c_str(), identification.testsDone,
+                  source.matrix->database.testCount);
+}
+
+// Under low discrimination, the candidates that together reach 0.99.
+void appendVerdict(std::string& out, const Matrix& matrix, const Identification& identification) {
+  std::string heading = std::string("Verdict: ") + verdictName(identification.verdict);
+  if (identification.verdict != Verdict::lowDiscrimination) {
+    out += heading + "\n";
+    return;
+  }
+  std::vector<std::string> names;
+  double sum = 0;
+  for (int k = 0; k < identification.discriminatedCount; ++k) {
+    const CandidateReport& candidate = identification.candidates[static_cast<std::size_t>(k)];
+    sum += candidate.score;
+    names.push_back(matrix.speciesNames[candidate.species]);
+  }
+  names = listItems(names, true);
+  char total[64];
+  std::snprintf(total, sizeof total, "together reach %.3f", sum);
+  names.push_back(total);
+  appendWrapped(out, heading + ";", names, 4);
+}
+
+void appendAgainst(std::string& out, const Database& database, const CandidateReport& candidate) {
+  if (candidate.against.empty()) return;
+  std::vector<std::string> items;
+  for (const AgainstResult& result : candidate.against)
+    items.push_back(database.testNames[result.test] + " " + result.mark + " (" + std::to_string(result.percent) +
+                    "%)");
+  appendWrapped(out, "      against:", listItems(items), 15);
+}
+
+void appendCandidates(std::string& out, const Matrix& matrix, const Identification& identification) {
+  if (identification.candidates.empty()) return;
+  appendFormatted(out, " Rank %-*s%7s%10s%7s%7s\n", kNameWidth, "Species", "Score", "Modal", "Dist", "SE");
+  for (const CandidateReport& candidate : identification.candidates) {
+    const std::string& name = matrix.speciesNames[candidate.species];
+    // The names are UTF-8: the column is counted in characters, not bytes.
+    const int columns = static_cast<int>(textColumns(name));
+    if (columns > kNameWidth) {
+      appendFormatted(out, " %4d %s\n      %-*s", candidate.rank, name.c_str(), kNameWidth, "");
+    } else {
+      appendFormatted(out, " %4d %s%*s", candidate.rank, name.c_str(), kNameWidth - columns, "");
+    }
+    appendFormatted(out, "%7.3f%10.3g%7s%7s\n", candidate.score, candidate.fit.modalLikelihoodFraction,
+                    optionalText(candidate.fit.distance, "%.3f").c_str(),
+                    optionalText(candidate.fit.distanceStandardError, "%.1f").c_str());
+    appendAgainst(out, matrix.database, candidate);
+  }
+  if (identification.likelihoodRatio)
+    appendFormatted(out, " Likelihood ratio of 1 to 2: %.3g\n", *identification.likelihoodRatio);
+}
+
+void appendNextTests(std::string& out, const Database& database, const Identification& identification) {
+  if (identification.nextTests.empty()) return;
+  std::size_t shown = identification.nextTests.front().percent.size();
+  out += " Next tests         bits";
+  if (shown > 0) {
+    out += "   % positive in";
+    for (std::size_t k = 1; k <= shown; ++k) appendFormatted(out, "%s %zu", k == 1 ? "" : ",", k);
+  }
+  out += '\n';
+  for (const NextTest& test : identification.nextTests) {
+    appendFormatted(out, "   %-15.15s %6.3f", database.testNames[test.test].c_str(), test.bits);
+    if (!test.percent.empty()) out += "   ";
+    for (int percent : test.percent) appendFormatted(out, " %4d", percent);
+    out += '\n';
+  }
+}
+
+void appendSeparating(std::string& out, const Database& database, const Identification& identification) {
+  for (std::size_t k = 0; k < identification.separating.size(); ++k) {
+    const RunnerUpTests& runnerUp = identification.separating[k];
+    std::vector<std::string> items;
+    for (const SeparatingTest& test : runnerUp.tests)
+      items.push_back(database.testNames[test.test] + " " + (test.difference > 0 ? "+" : "") +
+                      std::to_string(test.difference));
+    if (items.empty()) items.push_back("none");
+    appendWrapped(out, " Not done, separating 1 from " + std::to_string(k + 2) + ":", listItems(items), 4);
+  }
+}
+
+}  // namespace
+
+void appendTextRecord(std::string& out, const ReportSource& source, const IsolateRecord& record) {
+  if (!record.error.empty()) {
+    appendFormatted(out, "Row %d", record.row);
+    if (record.strain) out += " (strain " + *record.strain + ")";
+    out += " rejected: " + record.error + "\n\n";
+    return;
+  }
+  const Matrix& matrix = *source.matrix;
+  appendTitle(out, source, record);
+  appendVerdict(out, matrix, record.identification);
+  appendCandidates(out, matrix, record.identification);
+  appendNextTests(out, matrix.database, record.identification);
+  appendSeparating(out, matrix.database, record.identification);
+  out += '\n';
+}

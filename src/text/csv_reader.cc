@@ -1,0 +1,175 @@
+#include "text/csv_reader.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
+constexpr char kCandidateDelimiters[] = {',', ';', '\t'};  // the first wins a tie
+
+// Makes room behind the unread bytes and reads more; false when the input
+// has ended and no byte was added. The buffer only grows when the unread
+// bytes fill it, which the look-ahead over the header row may ask for.
+bool refill(CsvReader& reader) {
+  if (reader.inputEnded) return false;
+  std::size_t unread = reader.end - reader.position;
+  if (reader.position > 0) {
+    std::memmove(reader.buffer.data(), reader.buffer.data() + reader.position, unread);
+    reader.position = 0;
+    reader.end = unread;
+  }
+  if (reader.end == reader.buffer.size()) reader.buffer.resize(reader.buffer.size() + kChunk);
+  std::streamsize got = reader.input->sgetn(reader.buffer.data() + reader.end,
+                                            static_cast<std::streamsize>(reader.buffer.size() - reader.end));
+  if (got <= 0) {
+    reader.inputEnded = true;
+    return false;
+  }
+  reader.end += static_cast<std::size_t>(got);
+  return true;
+}
+
+// The next byte, or -1 at the end of the input.
+inline int nextByte(CsvReader& reader) {
+  if (reader.position == reader.end && !refill(reader)) return -1;
+  return static_cast<unsigned char>(reader.buffer[reader.position++]);
+}
+
+inline int peekByte(CsvReader& reader) {
+  if (reader.position == reader.end && !refill(reader)) return -1;
+  return static_cast<unsigned char>(reader.buffer[reader.position]);
+}
+
+// The byte `offset` places past the reading position, without taking it;
+// -1 past the end of the input.
+int byteAhead(CsvReader& reader, std::size_t offset) {
+  while (reader.position + offset >= reader.end) {
+    if (!refill(reader)) return -1;
+  }
+  return static_cast<unsigned char>(reader.buffer[reader.position + offset]);
+}
+
+bool isCandidateDelimiter(int c) { return c == ',' || c == ';' || c == '\t'; }
+
+// Looks over the header row without reading it and counts the candidate
+// delimiters outside quotes. Any candidate ends a field for the purpose of
+// telling where a quoted field starts.
+char detectDelimiter(CsvReader& reader) {
+  std::array<int, 3> counts{};
+  bool quoted = false, fieldStart = true;
+  for (std::size_t offset = 0; offset < kMaxCsvRowBytes; ++offset) {
+    int c = byteAhead(reader, offset);
+    if (c < 0) break;
+    if (quoted) {
+      if (c == '"') {
+        if (byteAhead(reader, offset + 1) == '"') {
+          ++offset;
+        } else {
+          quoted = false;
+        }
+      }
+      continue;
+    }
+    if (c == '\n' || c == '\r') break;
+    if (isCandidateDelimiter(c)) {
+      for (std::size_t k = 0; k < counts.size(); ++k)
+        if (c == kCandidateDelimiters[k]) ++counts[k];
+      fieldStart = true;
+      continue;
+    }
+    if (c == '"' && fieldStart) quoted = true;
+    fieldStart = false;
+  }
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < counts.size(); ++k)
+    if (counts[k] > counts[best]) best = k;
+  return kCandidateDelimiters[best];
+}
+
+// Builds the cells of one row, reusing the strings of the previous row.
+struct RowBuilder {
+  CsvRow& row;
+  std::size_t used = 0;
+  std::size_t bytes = 0;
+
+  std::string& startCell() {
+    if (used < row.cells.size()) {
+      row.cells[used].clear();
+    } else {
+      row.cells.emplace_back();
+    }
+    return row.cells[used++];
+  }
+  int column() const { return static_cast<int>(used); }
+  void fault(const char* text) {
+    if (!row.fault.empty()) return;
+    row.fault = text;
+    row.faultColumn = column();
+  }
+  void append(std::string& cell, char c) {
+    if (++bytes > kMaxCsvRowBytes) {
+      fault("the row is longer than 1 MiB");
+      return;
+    }
+    cell += c;
+  }
+  void finish() { row.cells.resize(used); }
+};
+
+void takeLineEnd(CsvReader& reader, int c) {
+  if (c == '\r' && peekByte(reader) == '\n') ++reader.position;
+}
+
+}  // namespace
+
+CsvReader openCsv(std::streambuf& input) {
+  CsvReader reader;
+  reader.input = &input;
+  reader.buffer.resize(kChunk);
+  if (byteAhead(reader, 0) == 0xEF && byteAhead(reader, 1) == 0xBB && byteAhead(reader, 2) == 0xBF)
+    reader.position += 3;
+  return reader;
+}
+
+bool readCsvRow(CsvReader& reader, CsvRow& row) {
+  if (reader.delimiter == 0) reader.delimiter = detectDelimiter(reader);
+  row.fault.clear();
+  row.faultColumn = 0;
+  if (peekByte(reader) < 0) return false;
+  row.row = ++reader.rowsRead;
+
+  const char delimiter = reader.delimiter;
+  RowBuilder builder{row};
+  for (;;) {  // one cell per turn
+    std::string& cell = builder.startCell();
+    int c = nextByte(reader);
+    if (c == '"') {
+      for (;;) {  // inside the quotes
+        c = nextByte(reader);
+        if (c < 0) {
+          builder.fault("the double quote that opens this cell is not closed");
+          builder.finish();
+          return true;
+        }
+        if (c == '"') {
+          if (peekByte(reader) != '"') break;
+          ++reader.position;
+        }
+        builder.append(cell, static_cast<char>(c));
+      }
+      c = nextByte(reader);
+      if (c >= 0 && c != delimiter && c != '\n' && c != '\r')
+        builder.fault("text follows the closing double quote");
+    }
+    // Unquoted text, or what follows a closing quote.
+    while (c >= 0 && c != delimiter && c != '\n' && c != '\r') {
+      builder.append(cell, static_cast<char>(c));
+      c = nextByte(reader);
+    }
+    if (c == delimiter) continue;
+    takeLineEnd(reader, c);
+    builder.finish();
+    return true;
+  }
+}

@@ -244,13 +244,17 @@ MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
       namesUsable = namesUsable && f == 2;
       continue;
     }
+    // A named pipe or a device is not read for its bytes (it could wait, or
+    // never end); the item reader below refuses it, naming what it is.
+    struct stat status {};
+    const bool special = ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
     std::string bytes;
-    if (int error = readFileBytes(path, bytes); error != 0) {
+    if (int error = special ? 0 : readFileBytes(path, bytes); error != 0) {
       checker.add(true, path, 0, 0, "", std::string("the file cannot be read: ") + std::strerror(error));
       namesUsable = namesUsable && f == 2;
       continue;
     }
-    checkBytes(checker, path, bytes);
+    if (!special) checkBytes(checker, path, bytes);
     if (f == 0) {
       species = readNames(checker, path, "species", namesUsable);
       checkNames(checker, path, species, true);

@@ -79,6 +79,15 @@ TEST(CommandMessages, AReadThatFailsNamesTheFileAndTheReason) {
   };
   for (const Case& c : cases) expectRun(dir, c);
   EXPECT_FALSE(fs::exists(dir.file("out")));
+  // A named pipe where a data file belongs is named, not waited on.
+  fs::create_directory(dir.file("piped"));
+  ASSERT_EQ(::mkfifo(dir.file("piped/ZYAORG.dat").c_str(), 0600), 0);
+  dir.write("piped/ZYATES.dat", "TA\r\n");
+  dir.write("piped/ZYAIDAT.dat", "50\r\n");
+  ProgramResult piped = runProgram(dir.path, {"matrix", "check", "piped"}, "");
+  EXPECT_EQ(piped.status, 1) << piped.errors;
+  EXPECT_NE(piped.transcript.find("piped/ZYAORG.dat is a named pipe, not a data file"), std::string::npos)
+      << piped.transcript;
   // The check reports it as a fault of the file.
   ProgramResult check = runProgram(dir.path, {"matrix", "check", "broken"}, "");
   EXPECT_EQ(check.status, 1) << check.errors;
@@ -156,6 +165,7 @@ TEST(CommandMessages, ValuesFromInputAreSafeForATerminal) {
        2,
        "'G\xEF\xBF\xBD\xEF\xBF\xBDRM' is not a test",
        false},
+      {"the dialogue's own matrix", {"--clinical", "no\x1b[31mdir"}, 2, "zytaxa: --clinical no\\x1b[31mdir: ", false},
       {"a long name",
        {"identify", "--tests", std::string(100000, 'x') + "=+"},
        2,

@@ -248,7 +248,8 @@ TEST(CommandMessages, CommandLineFaultsInWords) {
   for (const Case& c : cases) expectRun(dir, c);
 }
 
-// The help reads cleanly: no notes of CLI11's own, no doubled names.
+// The help reads cleanly within 80 columns: no notes of CLI11's own, no
+// doubled names.
 TEST(CommandMessages, HelpTextsReadCleanly) {
   TempDir dir;
   const std::vector<std::vector<std::string>> helps = {{"--help"},
@@ -267,6 +268,8 @@ TEST(CommandMessages, HelpTextsReadCleanly) {
     EXPECT_EQ(result.status, 0);
     for (const char* noise : {"[Exactly", "Option Group", "DIR DIR", "FILE FILE", "TEXT", "Excludes", "Needs"})
       EXPECT_EQ(result.transcript.find(noise), std::string::npos) << noise << " in\n" << result.transcript;
+    for (std::size_t at = 0, end; (end = result.transcript.find('\n', at)) != std::string::npos; at = end + 1)
+      EXPECT_LE(end - at, 80u) << result.transcript.substr(at, end - at);
   }
 }
 

@@ -103,9 +103,9 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
     std::string unknown = unknownTest(database, name);
     if (!unknown.empty()) return reject(fault, unknown);
     int test = findTest(database, name);
-    if (named[test]) return reject(fault, "the test " + database.testNames[test] + " is named twice");
+    if (named[test]) return reject(fault, "the test " + excerpt(database.testNames[test]) + " is named twice");
     std::optional<Result> code = resultCode(result);
-    if (!code) return reject(fault, quotedValue(result) + " for " + database.testNames[test] + " is not a result: give +, - or 0");
+    if (!code) return reject(fault, quotedValue(result) + " for " + excerpt(database.testNames[test]) + " is not a result: give +, - or 0");
     named[test] = true;
     results[test] = *code;
   }
@@ -132,7 +132,7 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     if (!unknown.empty()) return reject(fault, unknown, column);
     int test = findTest(database, name);
     if (columnOfTest[test] != 0)
-      return reject(fault, "the test " + database.testNames[test] + " is named twice, also in column " +
+      return reject(fault, "the test " + excerpt(database.testNames[test]) + " is named twice, also in column " +
                                std::to_string(columnOfTest[test]), column);
     columnOfTest[test] = column;
     columns.testOfColumn[k] = test;

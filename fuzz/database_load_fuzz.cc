@@ -27,6 +27,7 @@
 #include "dialogue/run_state.h"
 #include "support/fatal_message.h"
 #include "support/test_console.h"
+#include "support/scoring_shortcut.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void checkMatrix(const FuzzedFiles& files, const MatrixFiles& paths) {
     fillResults(results, database.testCount, files.resultSeed);
     if (!percentagesInRange(database, results)) return;
     Candidates candidates;
-    int count = scoreIsolate(database, results, candidates);
+    int count = scoreDatabase(database, results, candidates);
     if (count < 0 || count > database.speciesCount) harnessFault("more candidates than species");
   } catch (const DataError& error) {
     expectReportable(error, {paths.speciesFile, paths.testFile, paths.percentFile});

@@ -269,9 +269,9 @@ void addMatrixEvaluate(CLI::App& matrix, std::function<int()>& command) {
     takeNumber(error, words->error, arguments->misread, 0.0, 1.0);
     takeNumber(seed, words->seed, arguments->seed, uint64_t{0}, uint64_t{1} << 53);
     takeNumber(threads, words->threads, arguments->threads, 1, kMaxThreads);
-    arguments->format = words->format == "json"  ? EvaluationFormat::json
-                        : words->format == "csv" ? EvaluationFormat::csv
-                                                 : EvaluationFormat::text;
+    arguments->format = words->format == "json"  ? ReportFormat::json
+                        : words->format == "csv" ? ReportFormat::csv
+                                                 : ReportFormat::text;
     setCommand(command, [arguments] { return runEvaluate(*arguments, std::cout, std::cerr); });
   });
 }

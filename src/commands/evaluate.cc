@@ -48,11 +48,11 @@ Simulation simulateWatched(const Database& database, const ScoringTable& table, 
   return simulation;
 }
 
-std::string reportText(const EvaluationReport& report, EvaluationFormat format) {
+std::string reportText(const EvaluationReport& report, ReportFormat format) {
   switch (format) {
-    case EvaluationFormat::json: return evaluationJson(report);
-    case EvaluationFormat::csv: return evaluationCsv(report);
-    case EvaluationFormat::text: break;
+    case ReportFormat::json: return evaluationJson(report);
+    case ReportFormat::csv: return evaluationCsv(report);
+    case ReportFormat::text: break;
   }
   return evaluationText(report);
 }

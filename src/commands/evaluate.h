@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "identification/record.h"
 #include "commands/matrix_source.h"
 
-enum class EvaluationFormat { text, json, csv };
 
 struct EvaluateArguments {
   MatrixSource matrix;
@@ -16,7 +16,7 @@ struct EvaluateArguments {
   double misread = 0;
   uint64_t seed = 1;
   int threads = 0;  // 0: one per core
-  EvaluationFormat format = EvaluationFormat::text;
+  ReportFormat format = ReportFormat::text;
   std::string svgFile;  // empty: no picture
 };
 

@@ -2,6 +2,8 @@
 // written for a person (text) or for further work (JSON, CSV).
 #pragma once
 
+#include "identification/verdict.h"
+
 #include <string>
 #include <vector>
 
@@ -40,7 +42,7 @@ std::string percentText(double share);
 double topConfusionShare(const EvaluationReport& report, int species);
 
 // Own scores below these are listed.
-constexpr float kSelfScoreLimits[] = {0.999f, 0.99f};
+constexpr float kSelfScoreLimits[] = {kExcellentScore, kVeryGoodScore};
 
 std::string evaluationText(const EvaluationReport& report);
 // One JSON object: species, tests, overall, and the settings and pairs.

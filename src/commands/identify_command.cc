@@ -1,3 +1,4 @@
+#include "text/paths.h"
 #include "commands/identify_command.h"
 
 #include <unistd.h>

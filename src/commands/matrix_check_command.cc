@@ -1,3 +1,4 @@
+#include "text/paths.h"
 #include "commands/matrix_check_command.h"
 
 #include <sstream>
@@ -17,10 +18,6 @@ std::string counted(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string directoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 // Where a usable matrix serves: the dialogue, within its tables, as the
 // database of its set of files; and the commands, at any size.

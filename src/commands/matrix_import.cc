@@ -1,3 +1,4 @@
+#include "text/paths.h"
 #include "commands/matrix_import.h"
 
 #include <sys/stat.h>
@@ -24,12 +25,6 @@ namespace {
 constexpr int kHeaderRow = 1;
 constexpr int kNameColumn = 1;
 
-std::string trimmed(const std::string& text) {
-  std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return "";
-  std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
-}
 
 // A percentage: decimal digits alone, from 0 to 100; -1 otherwise.
 long percentOf(const std::string& cell) {
@@ -52,7 +47,7 @@ struct TableReader {
 
   // A name in code page 437, faulted when it has none or cannot be written.
   std::string name(int row, int column, const std::string& cell, const char* what) {
-    std::string text = trimmed(cell);
+    std::string text(trimmed(cell));
     Cp437Conversion conversion = utf8ToCp437(text);
     if (!conversion.problem.empty()) {
       add(true, row, column, std::string("the ") + what + " name " + quotedValue(text) + ": " + conversion.problem);
@@ -94,7 +89,7 @@ struct TableReader {
     std::string extremes;
     for (std::size_t c = 1; c < row.cells.size(); ++c) {
       const int column = static_cast<int>(c) + 1;
-      const std::string cell = trimmed(row.cells[c]);
+      const std::string cell(trimmed(row.cells[c]));
       long value = percentOf(cell);
       if (value < 0) {
         add(true, row.row, column,
@@ -103,7 +98,7 @@ struct TableReader {
         value = 0;
       } else if (percentStanding(value) == PercentStanding::extreme) {
         extremes += (extremes.empty() ? "" : ", ") + std::to_string(value) + " in column " + std::to_string(column) +
-                    " (" + trimmed(table.header[c]) + ")";
+                    " (" + std::string(trimmed(table.header[c])) + ")";
       }
       rowValues.push_back(static_cast<int>(value));
     }
@@ -153,17 +148,6 @@ struct TableReader {
   }
 };
 
-bool exists(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0;
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // Writes the files, making the directory first when it is not there; a
 // directory made here is removed again when the files cannot be written.
@@ -222,7 +206,7 @@ int runMatrixImport(const MatrixImportArguments& arguments, std::ostream& out, s
   const MatrixFiles files = catalogueFiles(arguments.databaseType, arguments.directory);
   if (!arguments.force) {
     for (const std::string& path : {files.speciesFile, files.testFile, files.percentFile}) {
-      if (exists(path))
+      if (pathExists(path))
         fail(path + " exists already: give --force to replace the " + databaseTypeName(arguments.databaseType) +
              " files in " + arguments.directory);
     }
@@ -245,8 +229,8 @@ int runMatrixImport(const MatrixImportArguments& arguments, std::ostream& out, s
   const Database& database = table.matrix.database;
   std::ostringstream report;
   report << arguments.directory << ": " << database.speciesCount << " species x " << database.testCount
-         << " tests written to " << fileName(files.speciesFile) << ", " << fileName(files.testFile) << " and "
-         << fileName(files.percentFile) << "\n";
+         << " tests written to " << fileNameOf(files.speciesFile) << ", " << fileNameOf(files.testFile) << " and "
+         << fileNameOf(files.percentFile) << "\n";
   writeOutput(out, report.str(), "the report");
   return kExitNormal;
 }

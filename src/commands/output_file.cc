@@ -10,6 +10,7 @@
 
 #include "commands/command_error.h"
 #include "commands/interruption.h"
+#include "text/paths.h"
 #include "text/whole_file.h"
 
 namespace {
@@ -74,7 +75,5 @@ void writeOutput(std::ostream& out, const std::string& text, const std::string& 
 }
 
 void checkWritable(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (access(directory.c_str(), W_OK) != 0) fail("cannot write " + path + ": " + std::strerror(errno));
+  if (access(directoryOf(path).c_str(), W_OK) != 0) fail("cannot write " + path + ": " + std::strerror(errno));
 }

@@ -1,3 +1,4 @@
+#include "text/paths.h"
 #include "console/printer.h"
 
 #include <fcntl.h>
@@ -57,11 +58,6 @@ PrinterTarget printerTargetFrom(const char* optionValue, const char* environment
 
 static PrinterProbe present(unsigned char status) { return PrinterProbe{true, status}; }
 
-static std::string directoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // A file system without a free block is a printer out of paper.
 static unsigned char spaceStatus(const std::string& directory) {

@@ -41,7 +41,3 @@ void placeCursor(Screen& screen, int row, int column) {
   screen.column = std::clamp(column, 1, kScreenColumns + 1);
 }
 
-std::string rowText(const Screen& screen, int row) {
-  const auto& cells = screen.cells[std::clamp(row, 1, kScreenRows) - 1];
-  return std::string(cells.begin(), cells.end());
-}

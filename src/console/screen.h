@@ -47,5 +47,3 @@ void putCell(Screen& screen, unsigned char code);
 void forgetScrolledRows(Screen& screen);
 // Places the cursor, clamped to the screen.
 void placeCursor(Screen& screen, int row, int column);
-// The row as text, trailing blanks kept (80 characters, code page 437).
-std::string rowText(const Screen& screen, int row);

@@ -29,8 +29,3 @@ static_assert(std::size(kLines) == kCatalogueLine + 2);
 
 std::span<const std::string_view> builtInLines() { return kLines; }
 
-std::array<std::string_view, kNoticeLineCount> noticeLines() {
-  std::array<std::string_view, kNoticeLineCount> lines;
-  for (int i = 0; i < kNoticeLineCount; ++i) lines[i] = kLines[i].substr(1);
-  return lines;
-}

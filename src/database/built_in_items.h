@@ -15,5 +15,3 @@ constexpr size_t kCatalogueLine = kNoticeLineCount;
 // Every built-in line, in reading order.
 std::span<const std::string_view> builtInLines();
 
-// The twelve notice lines as they read, leading blanks included.
-std::array<std::string_view, kNoticeLineCount> noticeLines();

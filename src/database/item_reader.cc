@@ -13,6 +13,7 @@
 
 #include "database/built_in_items.h"
 #include "text/number_text.h"
+#include "text/paths.h"
 
 namespace {
 
@@ -31,17 +32,8 @@ InputChannel& channelAt(ItemChannels& channels, int channel) {
   return channels.channel[channel];
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // ENOENT means a missing file only when the directory it names exists.
-bool directoryPartExists(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return true;
-  return isDirectory(slash == 0 ? std::string("/") : path.substr(0, slash));
-}
+bool directoryPartExists(const std::string& path) { return isDirectory(directoryOf(path)); }
 
 const char* openFailureMessage(int error, const std::string& path) {
   switch (error) {
@@ -318,9 +310,8 @@ const char* kindOfFile(mode_t mode) {
 
 // "NAME not found in DIRECTORY", the directory named whole.
 std::string notOpenedDetail(int error, const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string directory = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+  std::string name = fileNameOf(path);
+  std::string directory = path.find('/') == std::string::npos ? "" : directoryOf(path);
   if (directory.empty() || directory[0] != '/') {
     std::string current = currentDirectoryPath();
     directory = directory.empty() ? current : current + "/" + directory;
@@ -395,12 +386,6 @@ bool moreItems(ItemChannels& channels, int channel) {
   while (c == ' ');
   putBack(reader, c);
   return c != kSourceEnd;
-}
-
-std::string readText(ItemChannels& channels, int channel) {
-  std::string text;
-  readTextInto(channels, channel, text);
-  return text;
 }
 
 void readTextInto(ItemChannels& channels, int channel, std::string& text) {

@@ -75,8 +75,7 @@ std::string currentDirectoryPath();
 // Items of a data file.
 // Whether another item follows before the end of the file.
 bool moreItems(ItemChannels& channels, int channel);
-std::string readText(ItemChannels& channels, int channel);
-// The same, into a text whose storage is reused.
+// The next text item, into a text whose storage is reused.
 void readTextInto(ItemChannels& channels, int channel, std::string& text);
 double readNumber(ItemChannels& channels, int channel);
 // A numeric item taken to the nearest 16-bit integer.

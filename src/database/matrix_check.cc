@@ -1,3 +1,4 @@
+#include "text/paths.h"
 #include "database/matrix_check.h"
 
 #include <sys/stat.h>
@@ -215,10 +216,6 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
   }
 }
 
-bool exists(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0;
-}
 
 bool byPlace(const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; }
 
@@ -239,7 +236,7 @@ MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
   for (int f = 0; f < 3; ++f) {
     const std::string& path = *paths[f];
     std::size_t from = check.findings.size();
-    if (!exists(path)) {
+    if (!pathExists(path)) {
       checker.add(true, path, 0, 0, "", "the file is missing");
       namesUsable = namesUsable && f == 2;
       continue;

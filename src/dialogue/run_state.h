@@ -49,8 +49,9 @@ struct RunState {
 };
 
 // The species-name file of the loaded database, read as the dialogue reads
-// it: from its start every time, only the last name held.
-inline const std::string& speciesName(RunState& run, int n) {
+// it: from its start every time, only the last name held. The name is given
+// as a copy, so that the next lookup cannot change a name still in use.
+inline std::string speciesName(RunState& run, int n) {
   return speciesName(run.channels, run.database.speciesFile, n, run.nameHolder);
 }
 inline void openSpeciesNames(RunState& run) { openSpeciesNames(run.channels, run.database.speciesFile); }

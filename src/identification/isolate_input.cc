@@ -18,11 +18,6 @@ bool sameText(std::string_view a, std::string_view b) {
          });
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // The result a cell or a NAME=RESULT item gives: one of "+", "-" and "0".
 std::optional<Result> resultCode(std::string_view text) {

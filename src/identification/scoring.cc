@@ -143,8 +143,3 @@ int scoreIsolate(const ScoringTable& table, const Results& results, Candidates& 
   return rankCandidates(likelihoods, total, candidates);
 }
 
-int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
-                 std::vector<float>* likelihoods) {
-  std::vector<float> own;
-  return scoreIsolate(scoringTable(database), results, candidates, likelihoods != nullptr ? *likelihoods : own);
-}

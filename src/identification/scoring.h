@@ -60,7 +60,3 @@ void orderCandidates(Candidates& candidates, int count);
 // common shift. The dialogue and the commands all score through this.
 int scoreIsolate(const ScoringTable& table, const Results& results, Candidates& candidates,
                  std::vector<float>& likelihoods);
-
-// The same for a database whose table is made for this isolate alone.
-int scoreIsolate(const Database& database, const Results& results, Candidates& candidates,
-                 std::vector<float>* likelihoods = nullptr);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A row longer than this (the bytes of its cells) is not kept: a reader's
@@ -40,3 +41,11 @@ CsvReader openCsv(std::streambuf& input);
 // quote not closed, text after a closing quote, an over-long row) is
 // reported in the row, and reading goes on at the next row.
 bool readCsvRow(CsvReader& reader, CsvRow& row);
+
+// A cell without the blanks and tabs at either end, as the readers of
+// tables take every name and value.
+inline std::string_view trimmed(std::string_view cell) {
+  while (!cell.empty() && (cell.front() == ' ' || cell.front() == '\t')) cell.remove_prefix(1);
+  while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t')) cell.remove_suffix(1);
+  return cell;
+}

@@ -1,5 +1,7 @@
 #include "text/svg.h"
 
+#include "text/utf8.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -11,19 +13,8 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 // when it is none: not UTF-8 (over-long, a surrogate, beyond U+10FFFF), or
 // U+FFFE or U+FFFF.
 size_t utf8Length(std::string_view text, size_t at) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[at + k]); };
-  unsigned char lead = byte(0);
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k)
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-  bool valid = length != 2 || lead >= 0xC2;
-  if (length == 3) {
-    valid = (lead != 0xE0 || byte(1) >= 0xA0) && (lead != 0xED || byte(1) < 0xA0) &&
-            !(lead == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE);
-  }
-  if (length == 4) valid = lead <= 0xF4 && (lead != 0xF0 || byte(1) >= 0x90) && (lead != 0xF4 || byte(1) < 0x90);
-  return valid ? length : 0;
+  Utf8Character character = decodeUtf8(text, at);
+  return character.value == 0xFFFE || character.value == 0xFFFF ? 0 : character.length;
 }
 
 }  // namespace

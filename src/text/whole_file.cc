@@ -1,3 +1,4 @@
+#include "text/paths.h"
 #include "text/whole_file.h"
 
 #include <fcntl.h>

@@ -20,6 +20,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
+#include "support/scoring_shortcut.h"
 
 namespace fs = std::filesystem;
 
@@ -174,7 +175,7 @@ TEST(IdentifySessions, ScoresAndOrderAreTheDialogues) {
     // What the dialogue computed, to the last bit.
     std::unique_ptr<RunState> run = dialogueRun(isolate);
     for (size_t j = 0; j < isolate.results.size(); ++j) run->results[j + 1] = resultOf(isolate.results[j]).value();
-    int count = scoreIsolate(run->database, run->results, run->candidates);
+    int count = scoreDatabase(run->database, run->results, run->candidates);
     ASSERT_EQ(static_cast<int>(candidates.size()), count);
     for (int k = 1; k <= count; ++k) {
       EXPECT_EQ(candidates[static_cast<size_t>(k - 1)]["number"], speciesOf(run->candidates[k]));

@@ -10,6 +10,7 @@
 #include "dialogue/run_state.h"
 #include "identification/scoring.h"
 #include "support/test_console.h"
+#include "support/scoring_shortcut.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(BundledDatabases, TypicalProfileOfEverySpeciesIdentifiesIt) {
       for (int j = 1; j <= database.testCount; ++j) {
         run->results[j] = database.percentPositive[species][j] >= 50 ? Result::positive : Result::negative;
       }
-      int count = scoreIsolate(database, run->results, run->candidates);
+      int count = scoreDatabase(database, run->results, run->candidates);
       ASSERT_GE(count, 1);
       float own = 0, pair = 0;
       int partner = species == b.pairFirst ? b.pairSecond : species == b.pairSecond ? b.pairFirst : 0;

@@ -18,10 +18,18 @@
 #include "support/fatal_message.h"
 #include "support/temp_dir.h"
 #include "support/without_root.h"
+#include "support/notice_lines.h"
 
 using namespace std::string_literals;
 
 namespace {
+
+// The next text item as a new text.
+std::string readText(ItemChannels& channels, int channel) {
+  std::string text;
+  readTextInto(channels, channel, text);
+  return text;
+}
 
 struct ReaderFixture {
   TempDir dir;

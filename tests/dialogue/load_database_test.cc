@@ -411,7 +411,8 @@ TEST(SpeciesName, ReadsTheFileFromItsStartEachTime) {
   loadDatabase(*f.run, kGeneral);
   EXPECT_EQ(speciesName(*f.run, 434), "SPECIES 434");
   EXPECT_EQ(speciesName(*f.run, 1), "SPECIES 001");
-  EXPECT_EQ(&speciesName(*f.run, 2), &f.run->nameHolder);
+  speciesName(*f.run, 2);
+  EXPECT_EQ(f.run->nameHolder, "SPECIES 002");  // only the last name is held
   EXPECT_EQ(speciesName(*f.run, 0), "SPECIES 002");  // nothing read: the holder as it was
   expectNoChannelOpen(*f.run);
 }

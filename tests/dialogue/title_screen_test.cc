@@ -9,6 +9,7 @@
 #include "console/fatal.h"
 #include "database/item_reader.h"
 #include "dialogue/run_state.h"
+#include "support/notice_lines.h"
 #include "support/test_console.h"
 
 namespace {

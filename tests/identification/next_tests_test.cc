@@ -4,6 +4,7 @@
 
 #include "identification/identification_fixture.h"
 #include "identification/scoring.h"
+#include "support/scoring_shortcut.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const std::vector<std::vector<int>> kMatrix = {{90, 10, 50, 80}, {20, 70, 99, 40
 std::vector<double> probabilitiesFor(const Database& database, const Results& results) {
   Candidates candidates;
   std::vector<float> likelihoods;
-  scoreIsolate(database, results, candidates, &likelihoods);
+  scoreDatabase(database, results, candidates, &likelihoods);
   std::vector<double> probabilities;
   speciesProbabilities(likelihoods, probabilities);
   return probabilities;

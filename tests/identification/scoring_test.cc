@@ -11,6 +11,8 @@
 
 #include "console/fatal.h"
 #include "identification/identification_fixture.h"
+#include "support/scoring_shortcut.h"
+#include "support/test_console.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ TEST(ScoringAllNotDone, EverySpeciesScoresItsShare) {
     auto run = makeRun();
     setUniformMatrix(run->database, c.speciesCount, c.testCount, 50);
     setResults(run->results, std::string(c.testCount, '0'));
-    int count = scoreIsolate(run->database, run->results, run->candidates);
+    int count = scoreDatabase(run->database, run->results, run->candidates);
     ASSERT_EQ(count, c.candidateCount);
     for (int k = 1; k <= count; ++k) {
       EXPECT_EQ(run->candidates[k].score, c.score);
@@ -65,7 +67,7 @@ TEST(ScoringOrder, ExchangeOrderWithTies) {
     for (int p : c.percentages) rows.push_back({p});
     setMatrix(run->database, rows);
     setResults(run->results, "+");
-    int count = scoreIsolate(run->database, run->results, run->candidates);
+    int count = scoreDatabase(run->database, run->results, run->candidates);
     EXPECT_EQ(candidateSpecies(run->candidates, count), c.order);
     for (int k = 2; k <= count; ++k) EXPECT_GE(run->candidates[k - 1].score, run->candidates[k].score);
   }
@@ -165,7 +167,7 @@ TEST(ScoringWindow, FallbackShiftWithFiftyTwoExtremeResults) {
                                         std::vector<int>(52, 50)};
   setMatrix(run->database, rows);
   setResults(run->results, std::string(52, '+'));
-  int count = scoreIsolate(run->database, run->results, run->candidates);
+  int count = scoreDatabase(run->database, run->results, run->candidates);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(speciesOf(run->candidates[1]), 1);
   EXPECT_EQ(run->candidates[1].score, 1.0f);
@@ -223,7 +225,7 @@ TEST(ScoringRandom, AgreesWithTheNormalisedProductOfPercentages) {
         }
       }
       std::vector<long double> expected = normalisedProducts(database, run->results);
-      int count = scoreIsolate(database, run->results, run->candidates);
+      int count = scoreDatabase(database, run->results, run->candidates);
 
       // Each log score carries at most half a unit in the last place of a float
       // below 256 per term and per shift step; the likelihood ratio twice that.

@@ -1,10 +1,17 @@
 // A console for tests: keys given as a key script, the transcript kept.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+
+// Row `row` (1 to 25) of the screen model as its 80 codes.
+inline std::string rowText(const Screen& screen, int row) {
+  const auto& cells = screen.cells[static_cast<size_t>(std::clamp(row, 1, kScreenRows) - 1)];
+  return std::string(cells.begin(), cells.end());
+}
 
 // Sets up a console that reads its keys from `keys` and keeps its transcript.
 void useTestConsole(Console& console, std::string_view keys = "");

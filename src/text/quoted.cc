@@ -8,7 +8,7 @@
 namespace {
 
 void appendEscaped(std::string& out, uint32_t codePoint) {
-  char escape[8];
+  char escape[16];
   switch (codePoint) {
     case 0:
       out += "\\0";

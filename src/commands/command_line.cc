@@ -36,7 +36,6 @@ struct UsageError {
   std::string message;
 };
 
-const char* const kSets[] = {"clinical", "general"};
 int setNamed(const std::string& name) { return name == "general" ? 2 : 1; }
 
 // A set of words an option takes, given as "a|b|c" in the help.

@@ -1,11 +1,15 @@
 #include "commands/identify_batch.h"
-#include "text/quoted.h"
+
+#include <pthread.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "text/quoted.h"
 
 namespace {
 
@@ -138,7 +142,13 @@ BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostr
   if (setup.threads <= 1) return identifyOnOneThread(reader, setup, out);
   Pipeline pipeline(setup, static_cast<std::size_t>(setup.threads) * kSlotsPerThread);
   std::vector<std::thread> threads;
+  // The signals go to this thread, so that Ctrl+C ends a read that waits.
+  sigset_t signals, former;
+  sigemptyset(&signals);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  pthread_sigmask(SIG_BLOCK, &signals, &former);
   for (int t = 0; t < setup.threads; ++t) threads.emplace_back([&pipeline] { pipeline.work(); });
+  pthread_sigmask(SIG_SETMASK, &former, nullptr);
 
   BatchOutcome total;
   const std::size_t slotCount = pipeline.slots.size();

@@ -5,6 +5,7 @@
 
 #include "commands/command_error.h"
 #include "commands/identify_batch.h"
+#include "commands/interruption.h"
 #include "commands/output_file.h"
 #include "commands/source_matrix.h"
 #include "commands/thread_count.h"
@@ -65,8 +66,14 @@ int identifyTable(const IdentifyArguments& arguments, const ReportSource& source
   std::string head;
   appendHeader(head, arguments.format);
   out << head;
-  BatchOutcome outcome = identifyBatch(reader, setup, out);
-  checkOutput(out, "the output");
+  // Ctrl+C ends the rows read: the records of those are written whole.
+  BatchOutcome outcome;
+  {
+    InterruptsHeld held;
+    file.stopWhen(interrupted);
+    outcome = identifyBatch(reader, setup, out);
+    checkOutput(out, "the output");
+  }
   if (file.error() != 0) fail(file.failure(setup.inputName));
   return outcome.rejected > 0 ? kExitFailed : kExitNormal;
 }

@@ -17,6 +17,10 @@ class FileReader : public std::streambuf {
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
 
+  // Ends the stream at the next read once `stop` returns true, also a read
+  // that waits for input and is interrupted by a signal.
+  void stopWhen(bool (*stop)()) { stop_ = stop; }
+
   // The errno of the first failure to open or read; 0: none.
   int error() const { return error_; }
   // "cannot read NAME: REASON" for the failure, NAME as the caller names the file.
@@ -24,11 +28,15 @@ class FileReader : public std::streambuf {
 
  protected:
   int_type underflow() override;
+  // What one read gives, not more: a reader of a pipe gets each line as it
+  // comes instead of waiting for a whole buffer.
+  std::streamsize xsgetn(char* out, std::streamsize count) override;
 
  private:
   int fd_ = -1;
   bool owned_ = false;
   int error_ = 0;
+  bool (*stop_)() = nullptr;
   std::array<char, 65536> buffer_{};
 };
 

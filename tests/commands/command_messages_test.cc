@@ -4,11 +4,14 @@
 // warnings are summed up, and the command line's faults are told in words.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,40 @@ TEST(CommandMessages, CtrlCEndsEveryCommandAlike) {
   for (const Case& c : cases) expectRun(dir, c, ctrlC);
   ::close(writer);
   EXPECT_FALSE(fs::exists(dir.file("imported")));
+}
+
+// Ctrl+C while a batch waits for its next row: the rows read are
+// identified and their records written whole, then the same line and
+// status.
+TEST(CommandMessages, CtrlCInABatchWritesTheRecordsOfTheRowsRead) {
+  TempDir dir;
+  copySessionDatabases(dir.path);
+  const std::string fifo = dir.file("rows");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int writer = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  const std::string rows = "strain,GERM,CHLA\nA,+,-\nB,-,+\nC,+,+\n";
+  ASSERT_EQ(::write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  // Once the rows are taken from the pipe (and a moment for the header),
+  // the program waits in its next read.
+  std::chrono::steady_clock::time_point drained{};
+  RunOptions ctrlC;
+  ctrlC.signal = SIGINT;
+  ctrlC.signalWhen = [&] {
+    int waiting = 0;
+    if (::ioctl(writer, FIONREAD, &waiting) != 0 || waiting > 0) return false;
+    if (drained == std::chrono::steady_clock::time_point{}) drained = std::chrono::steady_clock::now();
+    return std::chrono::steady_clock::now() - drained > std::chrono::milliseconds(300);
+  };
+  ProgramResult result =
+      runProgram(dir.path, {"identify", "--input", fifo, "--format", "json", "--threads", "2"}, "", ctrlC);
+  ::close(writer);
+  EXPECT_EQ(result.status, 130);
+  EXPECT_EQ(result.errors, "zytaxa: interrupted\n");
+  std::vector<std::string> strains;
+  for (std::size_t at = 0, end; (end = result.transcript.find('\n', at)) != std::string::npos; at = end + 1)
+    strains.push_back(nlohmann::json::parse(result.transcript.substr(at, end - at))["strain"]);
+  EXPECT_EQ(strains, (std::vector<std::string>{"A", "B", "C"})) << result.transcript;
 }
 
 // Text from input reaches standard error with its control characters

@@ -1,5 +1,5 @@
 // zytaxa matrix evaluate as a laboratory runs it, process start to exit:
-// the general database with 1,000 strains per species (434,000
+// the general database with 1,000 strains per species (329,000
 // identifications, every test done) on every core and on one, and the
 // clinical database with 10,000 per species on every core.
 #include <benchmark/benchmark.h>

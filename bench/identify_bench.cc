@@ -1,6 +1,8 @@
 // zytaxa identify as a laboratory runs it, process start to exit: a batch of
-// 100,000 general-database isolates to JSON Lines on /dev/null, on every core
-// and on one, and a single clinical isolate given with --results.
+// 100,000 strains simulated from the general database to JSON Lines on
+// /dev/null, on every core and on one, and a single clinical isolate given
+// with --results. (zytaxa matrix validate on the same strains, with their
+// species, belongs beside the batch.)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -53,8 +55,9 @@ struct Lcg {
   }
 };
 
-// The isolates: every test "+" or "-" at random, or about one in three left
-// empty (not done).
+// The isolates: strains of the general database's species in turn, each
+// test "+" with the species' percentage as its chance, about one test in
+// three left empty (not done).
 std::string writeBatch(const TempDir& dir) {
   const std::string path = dir.file("batch.csv");
   const Database database = readMatrix(catalogueFiles(2, kDataDir)).database;
@@ -64,10 +67,12 @@ std::string writeBatch(const TempDir& dir) {
   out << "\r\n";
   Lcg random{20260101};
   for (int k = 1; k <= kBatchIsolates; ++k) {
+    const int species = 1 + (k - 1) % database.speciesCount;
     out << "B-" << k;
     for (int j = 1; j <= database.testCount; ++j) {
-      uint32_t draw = random.below(3);
-      out << ',' << (draw == 0 ? "" : random.below(2) == 0 ? "+" : "-");
+      const bool done = random.below(3) != 0;
+      const bool positive = static_cast<int>(random.below(100)) < database.percentPositive[species][j];
+      out << ',' << (!done ? "" : positive ? "+" : "-");
     }
     out << "\r\n";
   }

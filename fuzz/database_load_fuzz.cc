@@ -5,12 +5,14 @@
 // clinical or general), whether the dialogue takes the files as the
 // catalogue's database or as a matrix of its own named with --clinical or
 // --general (the next bit), and the isolate's results (the others); the
-// rest is split at the first two bytes 30 into the species-name, test-name
-// and percentage files. Bad files must end the run with a report the
+// rest is split at the first three bytes 30 into the species-name, test-name
+// and percentage files and, after a third, the side file of the tests' full
+// names. Bad files must end the run with a report the
 // program knows, a data error naming one of the files (an own matrix that
 // the dialogue refuses at its start is not loaded); no descriptor stays
 // open.
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "console/fatal.h"
 #include "database/built_in_items.h"
 #include "database/matrix.h"
+#include "database/test_full_names.h"
 #include "dialogue/load_database.h"
 #include "dialogue/species_list.h"
 #include "harness_checks.h"
@@ -27,6 +30,7 @@
 #include "dialogue/run_state.h"
 #include "support/fatal_message.h"
 #include "support/test_console.h"
+#include "text/paths.h"
 #include "support/scoring_shortcut.h"
 
 namespace {
@@ -40,6 +44,8 @@ struct FuzzedFiles {
   bool ownMatrix = false;
   unsigned resultSeed = 0;
   std::string_view species, tests, percent;
+  bool hasSideFile = false;
+  std::string_view sideFile;
 };
 
 std::string_view takePiece(std::string_view& rest) {
@@ -57,7 +63,9 @@ FuzzedFiles splitInput(const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   files.species = takePiece(rest);
   files.tests = takePiece(rest);
-  files.percent = rest;
+  files.hasSideFile = rest.find(kFileSeparator) != std::string_view::npos;
+  files.percent = takePiece(rest);
+  files.sideFile = rest;
   return files;
 }
 
@@ -100,6 +108,7 @@ void checkMatrix(const FuzzedFiles& files, const MatrixFiles& paths) {
     Matrix matrix = readMatrix(paths);
     const Database& database = matrix.database;
     if (matrix.speciesNames.size() != static_cast<size_t>(database.speciesCount) + 1 ||
+        matrix.testFullNames.size() != static_cast<size_t>(database.testCount) + 1 ||
         database.testNames.size() < static_cast<size_t>(database.testCount) + 1) {
       harnessFault("a matrix whose names and sizes disagree");
     }
@@ -110,7 +119,7 @@ void checkMatrix(const FuzzedFiles& files, const MatrixFiles& paths) {
     int count = scoreDatabase(database, results, candidates);
     if (count < 0 || count > database.speciesCount) harnessFault("more candidates than species");
   } catch (const DataError& error) {
-    expectReportable(error, {paths.speciesFile, paths.testFile, paths.percentFile});
+    expectReportable(error, {paths.speciesFile, paths.testFile, paths.percentFile, testFullNamesFile(paths.testFile)});
   }
 }
 
@@ -123,6 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scratch().write(names.speciesFile, std::string(files.species));
   scratch().write(names.testFile, std::string(files.tests));
   scratch().write(names.percentFile, std::string(files.percent));
+  const std::string sideFile = testFullNamesFile(scratch().file(names.testFile));
+  if (files.hasSideFile) {
+    scratch().write(fileNameOf(sideFile), std::string(files.sideFile));
+  } else {
+    std::remove(sideFile.c_str());
+  }
   MatrixFiles paths = catalogueFiles(files.databaseType, scratch().path);
 
   int before = openDescriptorCount();

@@ -119,7 +119,7 @@ void addIdentify(CLI::App& app, std::function<int()>& command) {
   auto words = std::make_shared<Words>();
   CLI::App* identify = app.add_subcommand("identify", "identify one isolate, or a CSV table of them");
   addChoice(*identify, "--db", words->database, {"clinical", "general"},
-            "the database: clinical (the default) or general");
+            "the database: clinical (the default) or\ngeneral (329 species from the monograph)");
   CLI::Option* dataDir = identify
                              ->add_option("--data-dir", arguments->dataDir,
                                           "read the databases from DIR (default: as the\ndialogue looks for them)")
@@ -359,7 +359,11 @@ CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
   CLI::App app(
       "Identifies a yeast isolate to species level from its test results.\n"
-      "With no command, the dialogue runs at the terminal.",
+      "With no command, the dialogue runs at the terminal.\n"
+      "Databases: clinical, 28 yeasts of clinical laboratories by 28 tests;\n"
+      "general, 329 species (mostly ascomycetous yeasts) by 52 growth and\n"
+      "fermentation characters of the taxonomic monograph of the yeasts\n"
+      "(for Cryptococcus, Trichosporon and Rhodotorula use the clinical one).",
       "zytaxa");
   bool version = false;
   app.add_flag("-V,--version", version, "show the version and exit");

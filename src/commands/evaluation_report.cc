@@ -117,6 +117,13 @@ void appendSelfIdentification(std::string& out, const EvaluationReport& report) 
   appendList(out, "Pairs that no test separates by more than 60 points", pairEntries(report, report.separation.unseparated));
 }
 
+// A test's full name from the set's side file; empty when it has none.
+const std::string& fullNameOf(const EvaluationReport& report, int test) {
+  static const std::string none;
+  const std::vector<std::string>& names = report.matrix->testFullNames;
+  return static_cast<size_t>(test) < names.size() ? names[static_cast<size_t>(test)] : none;
+}
+
 void appendTests(std::string& out, const EvaluationReport& report) {
   const Database& database = report.matrix->database;
   const size_t nameWidth = widestText(database.testNames, database.testCount, 4);
@@ -124,12 +131,14 @@ void appendTests(std::string& out, const EvaluationReport& report) {
   appendLine(out, "Tests: the pairs of species each separates by more than 60 points, and the");
   appendLine(out, "  information its result gives in bits with every species equally likely");
   appendLine(out, "");
-  appendLine(out, "  " + paddedText("Test", nameWidth) + "    Pairs   Bits");
+  appendLine(out, "  " + paddedText("Test", nameWidth) + "    Pairs   Bits  Name");
   std::vector<std::string> useless;
   for (int j = 1; j <= database.testCount; ++j) {
     long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
-    appendLine(out, "  " + paddedText(database.testNames[j], nameWidth) + paddedText(std::to_string(pairs), 9, true) +
-                        paddedText(fixed(report.bits[static_cast<size_t>(j - 1)], 3), 7, true));
+    std::string line = "  " + paddedText(database.testNames[j], nameWidth) + paddedText(std::to_string(pairs), 9, true) +
+                       paddedText(fixed(report.bits[static_cast<size_t>(j - 1)], 3), 7, true);
+    if (!fullNameOf(report, j).empty()) line += "  " + fullNameOf(report, j);
+    appendLine(out, line);
     if (pairs == 0) useless.push_back(database.testNames[j]);
   }
   appendList(out, "Useless tests, which separate no pair", useless);
@@ -233,6 +242,7 @@ std::string evaluationJson(const EvaluationReport& report) {
   for (int j = 1; j <= database.testCount; ++j) {
     long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
     tests.push_back({{"test", database.testNames[j]},
+                     {"name", fullNameOf(report, j)},
                      {"pairs_separated", pairs},
                      {"bits", report.bits[static_cast<size_t>(j - 1)]},
                      {"useless", pairs == 0}});
@@ -259,11 +269,11 @@ std::string evaluationCsv(const EvaluationReport& report) {
                        speciesText(topConfusion(outcomesOf(report, i)))});
   }
   out += "\r\n";
-  appendCsvRow(out, {"test", "pairs_separated", "bits", "useless"});
+  appendCsvRow(out, {"test", "pairs_separated", "bits", "useless", "name"});
   for (int j = 1; j <= database.testCount; ++j) {
     long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
     appendCsvRow(out, {database.testNames[j], std::to_string(pairs), shortestText(report.bits[static_cast<size_t>(j - 1)]),
-                       pairs == 0 ? "true" : "false"});
+                       pairs == 0 ? "true" : "false", fullNameOf(report, j)});
   }
   out += "\r\n";
   Shares overall = overallShares(report);

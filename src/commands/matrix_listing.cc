@@ -24,8 +24,13 @@ std::vector<Item> itemsOf(const Matrix& matrix, ListedItems items) {
     for (int i = 1; i <= matrix.database.speciesCount; ++i) listed.push_back({"", matrix.speciesNames[i]});
     return listed;
   }
-  for (int j = 1; j <= matrix.database.testCount; ++j)
-    listed.push_back({matrix.database.testNames[j], matrix.database.testNames[j]});
+  for (int j = 1; j <= matrix.database.testCount; ++j) {
+    // The full name from the set's side file; the code where it has none.
+    const std::string& code = matrix.database.testNames[j];
+    const std::size_t at = static_cast<std::size_t>(j);
+    const bool named = at < matrix.testFullNames.size() && !matrix.testFullNames[at].empty();
+    listed.push_back({code, named ? matrix.testFullNames[at] : code});
+  }
   return listed;
 }
 

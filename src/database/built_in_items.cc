@@ -20,7 +20,7 @@ constexpr std::string_view kLines[] = {
     "\"  On a terminal, which has no PrtSc or Break key, type",
     "\"  Ctrl+P for Ctrl+PrtSc (printer echo), Ctrl+C for Ctrl+Break.",
     "ZYAORG.dat,ZYATES.dat,ZYAIDAT.dat,28,28",
-    "ZYBORG.dat,ZYBTES.dat,ZYBIDAT.dat,434,52",
+    "ZYBORG.dat,ZYBTES.dat,ZYBIDAT.dat,329,52",
 };
 
 static_assert(std::size(kLines) == kCatalogueLine + 2);

@@ -408,6 +408,49 @@ int16_t readWholeInteger(ItemChannels& channels, int channel) {
   return wholeIntegerOf(item, channels.channel[channel].path);
 }
 
+int readPlainIntegers(ItemChannels& channels, int channel, int16_t* values, int count) {
+  InputChannel& in = channelAt(channels, channel);
+  if (in.fd < 0 || in.putBack != kNoPutBack || in.atEnd) return 0;
+  int done = 0;
+  while (done < count) {
+    if (in.bufferPos == in.bufferLen && !refill(in)) break;
+    const unsigned char* bytes = in.buffer.data();
+    const size_t end = in.bufferLen;
+    size_t at = in.bufferPos;
+    long line = in.line;
+    // Items that lie wholly in the bytes read ahead; the position is kept
+    // behind the last whole item, so that the general reader takes over
+    // there.
+    while (done < count) {
+      size_t start = at;
+      int number = 0;
+      while (at < end && at - start < 4 && static_cast<unsigned>(bytes[at] - '0') <= 9) {
+        number = number * 10 + (bytes[at] - '0');
+        ++at;
+      }
+      if (at == start || at == end) {
+        at = start;
+        break;
+      }
+      if (bytes[at] == ',') {
+        at += 1;
+      } else if (bytes[at] == '\r' && at + 1 < end && bytes[at + 1] == '\n') {
+        at += 2;
+        ++line;
+      } else {
+        at = start;
+        break;
+      }
+      values[done++] = static_cast<int16_t>(number);
+    }
+    bool usedUp = at == end;
+    in.bufferPos = at;
+    in.line = line;
+    if (!usedUp) break;  // an item in another form, or one across the end of the bytes read ahead
+  }
+  return done;
+}
+
 NumericItem readNumericItem(ItemChannels& channels, int channel) {
   ItemReader reader = fileReader(channels, channel);
   return readNumberCharacters(reader);

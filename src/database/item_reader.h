@@ -85,6 +85,14 @@ int16_t readInteger(ItemChannels& channels, int channel);
 // characters left over after its number.
 int16_t readWholeInteger(ItemChannels& channels, int channel);
 
+// The same for up to `count` items in their plain form, into values[0] on:
+// each one to four digits right at the reading position, ended by a comma
+// or by CR LF, all in the bytes read ahead. Returns how many it read, each
+// as readWholeInteger gives it; it stops, having read nothing of it, at the
+// first item in any other form, which readWholeInteger then reads (and
+// reports). The loader's fast path over the percentages.
+int readPlainIntegers(ItemChannels& channels, int channel, int16_t* values, int count);
+
 // A numeric item as the numeric reads collect it, with the line it begins
 // on: what a check of a data file looks at item by item.
 struct NumericItem {

@@ -15,8 +15,11 @@ void readPercentages(ItemChannels& channels, Database& database) {
   int i = 1, j = 1;
   try {
     for (i = 1; i <= database.speciesCount; ++i) {
+      int16_t* row = database.percentPositive[i];
       for (j = 1; j <= database.testCount; ++j) {
-        database.percentPositive[i][j] = readWholeInteger(channels, kPercentChannel);
+        j += readPlainIntegers(channels, kPercentChannel, row + j, database.testCount - j + 1);
+        if (j > database.testCount) break;
+        row[j] = readWholeInteger(channels, kPercentChannel);
       }
     }
   } catch (DataError& error) {

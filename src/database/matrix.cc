@@ -6,6 +6,8 @@
 #include "text/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
+#include "database/test_full_names.h"
+#include "text/paths.h"
 
 namespace {
 
@@ -90,6 +92,12 @@ Matrix readMatrix(const MatrixFiles& files) {
   if (moreItems(channels, kPercentChannel)) {
     throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed, FailingStep::tooManyValues};
   }
+  std::string sideFile = testFullNamesFile(files.testFile);
+  if (!sideFile.empty() && pathExists(sideFile)) {
+    matrix.testFullNames = readTestFullNames(sideFile, database.testNames, database.testCount);
+  } else {
+    matrix.testFullNames.assign(static_cast<size_t>(database.testCount) + 1, "");
+  }
   return matrix;
 }
 
@@ -97,4 +105,5 @@ void namesToUtf8(Matrix& matrix) {
   for (std::string& name : matrix.speciesNames) name = cp437TextToUtf8(name);
   for (int j = 1; j <= matrix.database.testCount; ++j)
     matrix.database.testNames[j] = cp437TextToUtf8(matrix.database.testNames[j]);
+  for (std::string& name : matrix.testFullNames) name = cp437TextToUtf8(name);
 }

@@ -17,7 +17,8 @@ struct MatrixFiles {
 
 struct Matrix {
   Database database;
-  std::vector<std::string> speciesNames;  // 1-based
+  std::vector<std::string> speciesNames;   // 1-based
+  std::vector<std::string> testFullNames;  // 1-based; empty where no side file names the test
 };
 
 // The files of catalogue entry databaseType (1 clinical, 2 general) in a
@@ -48,9 +49,10 @@ std::vector<NumericItem> readNumericItems(const std::string& path);
 
 // Reads a matrix, its sizes counted from the species-name and test-name
 // files; the percentage file must hold exactly one whole number per species
-// and test. Throws DataError.
+// and test. The tests' full names come from the set's side file when it is
+// there (see testFullNamesFile). Throws DataError.
 Matrix readMatrix(const MatrixFiles& files);
 
-// The species and test names, held in code page 437 as the data files hold
+// The species and test names and the tests' full names, held in code page 437 as the data files hold
 // them, turned into UTF-8 for output that is not the screen's.
 void namesToUtf8(Matrix& matrix);

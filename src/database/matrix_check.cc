@@ -11,6 +11,7 @@
 #include "text/data_error.h"
 #include "database/item_reader.h"
 #include "database/matrix_rules.h"
+#include "database/test_full_names.h"
 #include "text/file_reader.h"
 #include "text/number_text.h"
 #include "text/quoted.h"
@@ -262,6 +263,20 @@ MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
       checkValues(checker, path, species, tests, namesUsable);
     }
     std::stable_sort(check.findings.begin() + static_cast<long>(from), check.findings.end(), byPlace);
+  }
+  // The tests' full names beside the set, read as the commands read them.
+  const std::string sideFile = testFullNamesFile(files.testFile);
+  if (namesUsable && !sideFile.empty() && pathExists(sideFile)) {
+    std::vector<std::string> testNames{""};
+    for (const PlacedItem& test : tests) testNames.push_back(test.text);
+    try {
+      readTestFullNames(sideFile, testNames, static_cast<int>(tests.size()));
+    } catch (const DataError& error) {
+      std::string text = error.detail.rfind(sideFile + ", ", 0) == 0 ? error.detail.substr(sideFile.size() + 2) : error.detail;
+      checker.add(true, sideFile, 0, 0, "",
+                  text + "; zytaxa identify and the matrix commands refuse the set while it is so (the dialogue does "
+                         "not read this file)");
+    }
   }
   check.speciesCount = static_cast<int>(species.size());
   check.testCount = static_cast<int>(tests.size());

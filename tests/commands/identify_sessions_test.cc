@@ -42,7 +42,9 @@ OwnMatrices ownMatrices(const std::string& session) {
   std::istringstream args(readWholeFile((kSessionDir / (session + ".args")).string()));
   for (std::string arg, value; std::getline(args, arg);) {
     int type = arg == "--clinical" ? 1 : arg == "--general" ? 2 : 0;
-    if (type != 0 && std::getline(args, value)) own[static_cast<size_t>(type)] = (kSessionDir / value).string();
+    // "." is the runner's working directory, which holds the frozen copy of data/.
+    if (type != 0 && std::getline(args, value))
+      own[static_cast<size_t>(type)] = (value == "." ? kSessionDir / "data" : kSessionDir / value).string();
   }
   return own;
 }
@@ -51,7 +53,7 @@ OwnMatrices ownMatrices(const std::string& session) {
 int databaseWithSpecies(const OwnMatrices& own, int listed) {
   for (int type = 1; type <= 2; ++type) {
     const std::string& dir = own[static_cast<size_t>(type)];
-    int count = dir.empty() ? (type == 1 ? 28 : 434) : countItems(catalogueFiles(type, dir).speciesFile);
+    int count = dir.empty() ? (type == 1 ? 28 : 329) : countItems(catalogueFiles(type, dir).speciesFile);
     if (count == listed) return type;
   }
   return 0;

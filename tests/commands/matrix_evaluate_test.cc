@@ -26,7 +26,8 @@ using Json = nlohmann::json;
 // more than 60 points; Gamma is their opposite in tests 1 and 2; test 3 is
 // 50 for all and separates nothing. The self-identification of these
 // species is worked out by hand in the core's tests.
-// The quotes of the third name enclose it in the data file.
+// The quotes of the third name enclose it in the data file. The side file
+// names T1 and T3 in full, not Tee two.
 const std::vector<std::string> kSpeciesItems = {"Alpha yeast", "Beta & <yeast>", "\"Gamma, yeast\""};
 const std::vector<std::string> kSpecies = {"Alpha yeast", "Beta & <yeast>", "Gamma, yeast"};
 const std::vector<std::string> kTests = {"T1", "Tee two", "T3"};
@@ -35,6 +36,7 @@ struct SmallMatrix {
   TempDir dir;
   SmallMatrix(std::vector<std::vector<int>> percent = {{90, 10, 50}, {80, 20, 50}, {5, 95, 50}}) {
     writeFixtureDatabase(dir.path, FixtureDatabase{kClinical, kSpeciesItems, kTests, std::move(percent)});
+    dir.write("clinical-tests.csv", "code,name,source\r\nT1,\"Test one, in full\",x\r\nT3,Third test,x\r\n");
   }
   ProgramResult run(std::vector<std::string> args) const {
     args.insert(args.begin(), {"matrix", "evaluate", dir.path});
@@ -80,6 +82,8 @@ TEST(MatrixEvaluate, JsonFigures) {
   const Json& tests = report["tests"];
   ASSERT_EQ(tests.size(), 3u);
   EXPECT_EQ(tests[0]["test"], "T1");
+  EXPECT_EQ(tests[0]["name"], "Test one, in full");
+  EXPECT_EQ(tests[1]["name"], "");
   EXPECT_EQ(tests[0]["pairs_separated"], 2);
   EXPECT_EQ(tests[0]["useless"], false);
   EXPECT_GT(tests[0]["bits"].get<double>(), 0);
@@ -147,8 +151,11 @@ TEST(MatrixEvaluate, CsvTablesForFurtherWork) {
   EXPECT_EQ(lines[0], "number,name,self_score,self_rank,nearest,separating_tests,correct,wrong,unidentified,top_confusion\r");
   EXPECT_EQ(lines[3].rfind("3,\"Gamma, yeast\",", 0), 0u) << lines[3];
   EXPECT_EQ(lines[4], "\r");
-  EXPECT_EQ(lines[5], "test,pairs_separated,bits,useless\r");
-  EXPECT_EQ(lines[8], "T3,0,0,true\r");
+  EXPECT_EQ(lines[5], "test,pairs_separated,bits,useless,name\r");
+  EXPECT_EQ(lines[6].rfind("T1,", 0), 0u) << lines[6];
+  EXPECT_NE(lines[6].find(",\"Test one, in full\"\r"), std::string::npos) << lines[6];
+  EXPECT_EQ(lines[7].substr(lines[7].size() - 2), ",\r") << lines[7];  // Tee two: no full name
+  EXPECT_EQ(lines[8], "T3,0,0,true,Third test\r");
   EXPECT_EQ(lines[9], "\r");
   EXPECT_EQ(lines[10], "correct,wrong,unidentified\r");
 }

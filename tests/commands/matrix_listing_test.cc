@@ -47,11 +47,22 @@ TEST(MatrixListing, TestsAndSpeciesAsTextCsvAndJson) {
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.transcript, c.output);
   }
+  // With the set's side file, each test's full name beside its code.
+  dir.write(
+      "m/clinical-tests.csv",
+      "code,name,source\r\nGERM,Germ tube,ref\r\nXYLO,D-Xylose growth,ref\r\nGR37,\"Growth at 37 C, aerobic\",ref\r\n");
+  ProgramResult named = runProgram(dir.path, {"matrix", "tests", "m"}, "");
+  EXPECT_EQ(named.transcript,
+            "Matrix m: 2 species, 3 tests\n  1  GERM  Germ tube\n  2  XYLO  D-Xylose growth\n"
+            "  3  GR37  Growth at 37 C, aerobic\n")
+      << named.errors;
+  named = runProgram(dir.path, {"matrix", "tests", "m", "--format", "csv"}, "");
+  EXPECT_NE(named.transcript.find("3,GR37,\"Growth at 37 C, aerobic\"\r\n"), std::string::npos) << named.transcript;
   ProgramResult json = runProgram(dir.path, {"matrix", "tests", "m", "--format", "json"}, "");
   ASSERT_EQ(json.status, 0) << json.errors;
   nlohmann::json tests = nlohmann::json::parse(json.transcript);
   ASSERT_EQ(tests.size(), 3u);
-  EXPECT_EQ(tests[2], (nlohmann::json{{"number", 3}, {"code", "GR37"}, {"name", "GR37"}}));
+  EXPECT_EQ(tests[2], (nlohmann::json{{"number", 3}, {"code", "GR37"}, {"name", "Growth at 37 C, aerobic"}}));
   json = runProgram(dir.path, {"matrix", "species", "m", "--format", "json"}, "");
   EXPECT_EQ(nlohmann::json::parse(json.transcript)[1]["name"], "Pichia kudriavzevii");
 }

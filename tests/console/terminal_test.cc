@@ -186,9 +186,10 @@ TEST(EmulatedTerminal, EveryLineThatScrollsByReachesTheScrollback) {
   }
 }
 
-// A whole run with the 434-species list and a 52-test profile, drawn on an
-// emulated terminal: from the title on, its scrollback and screen hold the
-// transcript's lines, and the final screen is the model.
+// A whole run with the 434-species list and a 52-test profile (the sessions'
+// frozen general set, read at its own size), drawn on an emulated terminal:
+// from the title on, its scrollback and screen hold the transcript's lines,
+// and the final screen is the model.
 TEST(EmulatedTerminal, WholeRunScrollbackIsTheTranscript) {
   TempDir dir;
   copySessionDatabases(dir.path);
@@ -198,6 +199,7 @@ TEST(EmulatedTerminal, WholeRunScrollbackIsTheTranscript) {
   auto run = std::make_unique<RunState>();
   useTestConsole(run->console, keys);
   run->dataDirectory = dir.path;
+  run->matrixDirectory[2] = dir.path;
   enterTerminal(run->console.terminal, -1, pty.terminal, run->console.screen);
   EXPECT_EQ(runToEnd(*run), 0);
   leaveTerminal(run->console.terminal, run->console.screen);
@@ -507,7 +509,7 @@ TEST(RealTerminal, AsciiStandInsOutsideUtf8) {
 }
 
 // A whole run from a key script with the 434-species list and a 52-test
-// profile: from the title on, the terminal's scrollback and screen hold
+// profile (the sessions' frozen general set, read at its own size): from the title on, the terminal's scrollback and screen hold
 // exactly the lines of the transcript of the same keys, and the shell's next
 // line stands on a line of its own right below them.
 TEST(RealTerminal, ScrollbackHoldsTheWholeDialogue) {
@@ -517,13 +519,13 @@ TEST(RealTerminal, ScrollbackHoldsTheWholeDialogue) {
   std::string keys =
       decodeKeyNotation(readWholeFile(std::string(ZYTAXA_SOURCE_DIR) + "/tests/sessions/reports_general.keys"));
   dir.write("keys", keys);
-  ProgramResult script = runProgram(dir.path, {}, keys);
+  ProgramResult script = runProgram(dir.path, {"--general", "."}, keys);
   ASSERT_EQ(script.status, 0) << script.errors;
   std::vector<std::string> expected = dialogueLines(maskClock(script.transcript));
   expected.push_back("NEXT>");
 
   Tmux tmux;
-  dir.write("script.sh", "cd " + dir.path + " && " + ZYTAXA_PROGRAM + " < keys; printf 'NEXT>'; echo > after; sleep 60");
+  dir.write("script.sh", "cd " + dir.path + " && " + ZYTAXA_PROGRAM + " --general . < keys; printf 'NEXT>'; echo > after; sleep 60");
   tmux.run("start-server \\; set-option -g history-limit 5000 \\; new-session -d -x 80 -y 25 -s z 'sh " +
            dir.file("script.sh") + "'");
   ASSERT_TRUE(awaitEnd(tmux, dir, nullptr)) << tmux.pane();

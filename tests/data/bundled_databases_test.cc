@@ -32,7 +32,11 @@ const BundledDatabase kClinical{"Clinical",
                                 28,
                                 28,
                                 {{"Trichosporon asahii", "Trichosporon inkin"}}};
-const BundledDatabase kGeneral{"General", "ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat", 434, 52, {}};
+// The general database comes from species descriptions: many of its species
+// share their described profile on these tests, and data/README.md lists
+// those below 0.99 as zytaxa matrix evaluate finds them. Its typical profiles
+// are not checked here; tests/data/data_tools_test.cc pins its files.
+const BundledDatabase kGeneral{"General", "ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat", 329, 52, {}};
 
 // Names the case in test output instead of dumping its bytes.
 void PrintTo(const BundledDatabase& db, std::ostream* os) { *os << db.label; }
@@ -80,10 +84,12 @@ TEST_P(BundledDatabaseTest, TestNamesDifferInTheirFirstFourCharacters) {
   }
 }
 
+class TypicalProfileTest : public BundledDatabaseTest {};
+
 // The standard evaluation of an identification matrix: the profile with every
 // test "+" where a species' value is 50 or more and "-" below, all tests
 // entered, must identify that species with a score of at least 0.99.
-TEST_P(BundledDatabaseTest, TypicalProfileOfEachSpeciesIdentifiesIt) {
+TEST_P(TypicalProfileTest, OfEachSpeciesIdentifiesIt) {
   const BundledDatabase& p = GetParam();
   const std::size_t n = db_.species.size();
 
@@ -124,6 +130,8 @@ TEST_P(BundledDatabaseTest, TypicalProfileOfEachSpeciesIdentifiesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundled, BundledDatabaseTest, ::testing::Values(kClinical, kGeneral),
+                         [](const auto& param) { return std::string(param.param.label); });
+INSTANTIATE_TEST_SUITE_P(Bundled, TypicalProfileTest, ::testing::Values(kClinical),
                          [](const auto& param) { return std::string(param.param.label); });
 
 }  // namespace

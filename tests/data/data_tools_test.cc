@@ -1,6 +1,7 @@
 // The tools that write the bundled databases: the committed files must be
 // exactly what they write (the clinical ones with zytaxa matrix import from
-// the committed table).
+// the committed table, the general ones with tools/make-general-database
+// from the monograph's table).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -43,10 +44,110 @@ TEST(ClinicalImport, CommittedFilesAreWhatMatrixImportWritesFromTheCommittedTabl
   expectSameFiles(out.path, {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat"});
 }
 
-TEST(MakeGeneralData, CommittedFilesAreWhatTheSeededGeneratorWrites) {
+// The general database, its tests' full names and the list of estimated
+// cells, from the monograph's table; written twice, for the same bytes.
+TEST(MakeGeneralDatabase, CommittedFilesAreWhatTheToolWritesFromTheMonographsTable) {
+  ASSERT_STRNE(ZYTAXA_TRAITS_DIR, "") << "the table yeast-traits-2011 was not found when the build was configured";
+  const std::vector<std::string> files = {"ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat", "general-tests.csv",
+                                          "general-estimated.csv"};
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    TempDir out;
+    ASSERT_EQ(run(shellQuoted(ZYTAXA_PYTHON) + " " + shellQuoted(ZYTAXA_SOURCE_DIR "/tools/make-general-database") +
+                  " --source " + shellQuoted(ZYTAXA_TRAITS_DIR) + " --zytaxa " + shellQuoted(ZYTAXA_PROGRAM) + " " +
+                  shellQuoted(out.path)),
+              0);
+    expectSameFiles(out.path, files);
+  }
+}
+
+// A small table of the monograph's layout: binomials from prefixed and
+// suffixed headers, a duplicated binomial merged, a character that
+// separates no species dropped, the tests ranked by coverage, and every
+// undetermined cell estimated from the genus, the clade or all species.
+struct SmallTable {
+  TempDir source;
+  SmallTable(const std::string& cell = "1") {
+    source.write("traits.tsv",
+                 "Original names\tname in the model\taerobic/anaerobic\tsource\tyHMPu5000034998_Zeta_alba\t"
+                 "Alpha_beta_JCM3601\tAlpha_gamma\tAlpha_delta\tAlpha_epsilon\tZeta_alba\tOmega_solo\n"
+                 "Glucose Fermentation\tD-glucose\t0\tC\t1\t0\tv\tn\t1\t0\t0\n"
+                 "D-Xylose\tD-xylose\t1\tC\t1\t1\t1\t1\t" +
+                     cell +
+                     "\t1\t1\n"
+                     "Growth at 37\xC2\xB0"
+                     "C\t\t\t\tn\t1\t0\t1\tn\tn\tn\n"
+                     "Nitrate\tnitrate\t1\tN\t0\t1\tn\t0\t1\t0\tn\n"
+                     "CoQ (Main component)\t\t\t\tQ9\tQ9\tQ8\tQ9\tQ9\tQ9\tQ9\n");
+    source.write("clades.tsv",
+                 "Stains\tMajor clade\tBiomass_Phenotype\nyHMPu5000034998_Zeta_alba\tA\tNormal\n"
+                 "Alpha_beta_JCM3601\tA\tNormal\nAlpha_gamma\tA\tNormal\nAlpha_delta\tA\tNormal\n"
+                 "Alpha_epsilon\tB\tNormal\nZeta_alba\tA\tNormal\nOmega_solo\tC\tNormal\n");
+  }
+  // Runs the tool into `out` with --tests N; its exit status, standard error in `errors`.
+  int make(const TempDir& out, int tests, std::string& errors) const {
+    std::string command =
+        shellQuoted(ZYTAXA_PYTHON) + " " + shellQuoted(ZYTAXA_SOURCE_DIR "/tools/make-general-database") +
+        " --source " + shellQuoted(source.path) + " --zytaxa " + shellQuoted(ZYTAXA_PROGRAM) + " --tests " +
+        std::to_string(tests) + " " + shellQuoted(out.file("set")) + " 2>" + shellQuoted(out.file("errors"));
+    int status = run(command);
+    errors = readWholeFile(out.file("errors"));
+    return status;
+  }
+};
+
+TEST(MakeGeneralDatabase, SpeciesTestsAndPercentagesFromASmallTable) {
+  SmallTable table;
   TempDir out;
-  ASSERT_EQ(run(shellQuoted(ZYTAXA_BINARY_DIR "/make_general_data") + " " + shellQuoted(out.path)), 0);
-  expectSameFiles(out.path, {"ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat"});
+  std::string errors;
+  ASSERT_EQ(table.make(out, 3, errors), 0) << errors;
+  const std::string set = out.file("set") + "/";
+  EXPECT_EQ(readWholeFile(set + "ZYBORG.dat"),
+            "Alpha beta\r\nAlpha delta\r\nAlpha epsilon\r\nAlpha gamma\r\nOmega solo\r\nZeta alba\r\n");
+  EXPECT_EQ(readWholeFile(set + "ZYBTES.dat"), "FGLU\r\nG37\r\nNITR\r\n");
+  // 1 is 97, 0 is 3, v is 50, the two Zeta alba columns' 1 and 0 a v; an
+  // undetermined cell the share positive of its relatives on 3..97.
+  EXPECT_EQ(readWholeFile(set + "ZYBIDAT.dat"), "3,97,97\r\n50,97,3\r\n97,66,97\r\n50,3,66\r\n3,66,50\r\n50,66,3\r\n");
+  EXPECT_EQ(readWholeFile(set + "general-tests.csv"),
+            "code,name,source\r\nFGLU,Glucose fermentation,Glucose Fermentation\r\n"
+            "G37,Growth at 37 \xC2\xB0"
+            "C,Growth at 37\xC2\xB0"
+            "C\r\nNITR,Nitrate growth (nitrogen source),Nitrate\r\n");
+  EXPECT_EQ(readWholeFile(set + "general-estimated.csv"),
+            "species,test,percent,estimated from\r\n"
+            "Alpha delta,FGLU,50,\"genus Alpha, 3 species described, share positive 0.500\"\r\n"
+            "Alpha epsilon,G37,66,\"genus Alpha, 3 species described, share positive 0.667\"\r\n"
+            "Omega solo,G37,66,\"all species, 3 species described, share positive 0.667\"\r\n"
+            "Zeta alba,G37,66,\"clade A, 3 species described, share positive 0.667\"\r\n"
+            "Alpha gamma,NITR,66,\"genus Alpha, 3 species described, share positive 0.667\"\r\n"
+            "Omega solo,NITR,50,\"all species, 4 species described, share positive 0.500\"\r\n");
+
+  // Two tests: the two characters described for the most species.
+  TempDir two;
+  ASSERT_EQ(table.make(two, 2, errors), 0) << errors;
+  EXPECT_EQ(readWholeFile(two.file("set") + "/ZYBTES.dat"), "FGLU\r\nNITR\r\n");
+}
+
+TEST(MakeGeneralDatabase, RefusesATableItCannotRead) {
+  struct Case {
+    const char* what;
+    std::string cell;
+    int tests;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a cell that is no reaction", "x", 3, "traits.tsv, row 3, column 9: 'x' is not 1, 0, v or n"},
+      {"fewer separating characters than tests", "1", 4, "only 3 characters separate species"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SmallTable table(c.cell);
+    TempDir out;
+    std::string errors;
+    EXPECT_NE(table.make(out, c.tests, errors), 0);
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(out.file("set") + "/ZYBIDAT.dat"));
+  }
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST(BuiltInItems, NoticeLinesThenCatalogueThenOutOfData) {
   for (std::string_view line : noticeLines()) EXPECT_EQ(readBuiltInText(builtIn), line);
 
   const char* files[] = {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat", "ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat"};
-  const int sizes[] = {28, 28, 434, 52};
+  const int sizes[] = {28, 28, 329, 52};
   for (int entry = 0; entry < 2; ++entry) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(readBuiltInText(builtIn), files[entry * 3 + k]);
     EXPECT_EQ(readBuiltInNumber(builtIn), sizes[entry * 2]);

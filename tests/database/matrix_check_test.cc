@@ -34,6 +34,7 @@ TEST(MatrixCheck, EachProblemWithItsFileLineAndItem) {
     // Each finding, in order: its start (kind, file and place), then " | "
     // and a part of the rest.
     std::vector<std::string> findings;
+    std::string sideFile = "";  // clinical-tests.csv, written when not empty
   };
   const Case cases[] = {
       {"a sound matrix", kSpecies, kTests, kPercent, {}},
@@ -82,6 +83,12 @@ TEST(MatrixCheck, EachProblemWithItsFileLineAndItem) {
         "warning ZYATES.dat, line 1, item 1: | 'GERMCHLAHYPHARTH' is 16 characters long",
         "fault ZYAIDAT.dat, line 1, item 4: | the file holds 12 values; 3 species x 1 test needs 3"}},
       {"no species", "", kTests, kPercent, {"fault ZYAORG.dat: | the file holds no species name"}},
+      {"the tests' full names beside the set", kSpecies, kTests, kPercent, {},
+       "code,name,source\r\nGERM,Germ tube,x\r\nARTH,Arthroconidia,x\r\n"},
+      {"a full name for a test the set lacks", kSpecies, kTests, kPercent,
+       {"fault clinical-tests.csv: | row 3: 'CAPS' is no test of this set; zytaxa identify and the matrix commands "
+        "refuse the set"},
+       "code,name,source\r\nGERM,Germ tube,x\r\nCAPS,Capsule,x\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,6 +96,7 @@ TEST(MatrixCheck, EachProblemWithItsFileLineAndItem) {
     dir.write("ZYAORG.dat", c.species);
     dir.write("ZYATES.dat", c.tests);
     dir.write("ZYAIDAT.dat", c.percent);
+    if (!c.sideFile.empty()) dir.write("clinical-tests.csv", c.sideFile);
     MatrixCheck check = checkMatrixFiles(catalogueFiles(1, dir.path));
     std::vector<std::string> texts = findingTexts(check, dir.path);
     expectFindings(texts, c.findings);

@@ -29,7 +29,7 @@ struct FixedRow {
 const FixedRow kFixedRows[] = {
     {1, "   ZYTAXA is an identification system for the identification"},
     {2, "of zytaxa to the species level.  There are 28 clinical spp. in one"},
-    {3, "data base & 434 species of non-clinical (general) zytaxa in the"},
+    {3, "data base & 329 species of non-clinical (general) zytaxa in the"},
     {4, "other data base."},
     {5, "   1).  Your strain number is your isolate designation."},
     {6, "   2).  Test results are entered, +, -, or 0(zero), where"},

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "database/loaded_run.h"
@@ -75,7 +76,7 @@ TEST(LoadDatabase, ClinicalAfterGeneralLeavesTheRestAsItWas) {
   EXPECT_EQ(database.testNames[52], fixtureTestName(kGeneral, 52));
   EXPECT_EQ(database.percentPositive[1][29], fixturePercent(kGeneral, 1, 29));
   EXPECT_EQ(database.percentPositive[29][1], fixturePercent(kGeneral, 29, 1));
-  EXPECT_EQ(database.percentPositive[434][52], fixturePercent(kGeneral, 434, 52));
+  EXPECT_EQ(database.percentPositive[329][52], fixturePercent(kGeneral, 329, 52));
   EXPECT_EQ(f.run->console.transcript.text, std::string(kLoadingLine) + kLoadingLine);
 }
 
@@ -247,6 +248,46 @@ TEST(LoadDatabase, APercentageBeyondTheIntegerRangeIsAnOverflowNamingFileLineAnd
   }
 }
 
+// The general fixture's percentage file with some items written otherwise;
+// the file spans several of the reader's buffers.
+std::string generalPercentFileWith(const FixtureDatabase& database, const std::map<std::pair<int, int>, std::string>& items) {
+  std::string text;
+  for (int i = 1; i <= static_cast<int>(database.percent.size()); ++i) {
+    for (int j = 1; j <= static_cast<int>(database.percent[i - 1].size()); ++j) {
+      if (j > 1) text += ",";
+      auto item = items.find({i, j});
+      text += item != items.end() ? item->second : std::to_string(database.percent[i - 1][j - 1]);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Items in the plain form (digits, then a comma or CR LF) and in every other
+// form the reader takes, mixed through a file of many buffers, give the
+// same matrix; a bad item far into it is named by its line and place.
+TEST(LoadDatabase, PlainAndOtherItemsMixedThroughALargeFile) {
+  FixtureDatabase general = makeFixtureDatabase(kGeneral);
+  const std::map<std::pair<int, int>, std::string> forms = {
+      {{1, 1}, " 7"}, {{2, 52}, "8 "}, {{40, 3}, "+9"}, {{41, 4}, "10.0"}, {{90, 5}, "0011"},
+      {{150, 6}, "1.2E1"}, {{151, 7}, "&H0D"}, {{200, 8}, "00014"}, {{329, 52}, "15"}};
+  int value = 7;
+  for (const auto& [place, item] : forms) general.percent[place.first - 1][place.second - 1] = value++;
+  LoadedRun f;
+  writeFixtureDatabase(f.dir.path, general);
+  f.dir.write("ZYBIDAT.dat", generalPercentFileWith(general, forms));
+  loadDatabase(*f.run, kGeneral);
+  expectLoaded(*f.run, general);
+
+  LoadedRun bad;
+  writeFixtureDatabase(bad.dir.path, general);
+  bad.dir.write("ZYBIDAT.dat", generalPercentFileWith(general, {{{300, 40}, "4x"}}));
+  ProgramEnd end = endOf(bad.run->console, [&] { loadDatabase(*bad.run, kGeneral); });
+  EXPECT_EQ(reportedMessage(bad.run->console), "Type mismatch");
+  EXPECT_NE(end.reason.find("ZYBIDAT.dat, line 300: the item \"4x\" is not a number"), std::string::npos) << end.reason;
+  EXPECT_NE(end.reason.find("species 300, test 40"), std::string::npos) << end.reason;
+}
+
 TEST(LoadDatabase, BlanksAroundAPercentageAreNoMismatch) {
   FixtureDatabase clinical = makeFixtureDatabase(kClinical);
   clinical.percent[1][2] = 42;
@@ -317,7 +358,7 @@ TEST(LoadDatabase, NeverWritesADataFile) {
   const std::string names[] = {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat", "ZYBORG.dat", "ZYBTES.dat", "ZYBIDAT.dat"};
   for (int k = 0; k < 6; ++k) ::stat(f.dir.file(names[k]).c_str(), &before[k]);
   loadDatabase(*f.run, kGeneral);
-  speciesName(*f.run, 434);
+  speciesName(*f.run, 329);
   loadDatabase(*f.run, kClinical);
   for (int k = 0; k < 6; ++k) {
     ::stat(f.dir.file(names[k]).c_str(), &after[k]);
@@ -409,7 +450,7 @@ TEST(SpeciesName, ReadsTheFileFromItsStartEachTime) {
   LoadedRun f;
   writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kGeneral));
   loadDatabase(*f.run, kGeneral);
-  EXPECT_EQ(speciesName(*f.run, 434), "SPECIES 434");
+  EXPECT_EQ(speciesName(*f.run, 329), "SPECIES 329");
   EXPECT_EQ(speciesName(*f.run, 1), "SPECIES 001");
   speciesName(*f.run, 2);
   EXPECT_EQ(f.run->nameHolder, "SPECIES 002");  // only the last name is held

@@ -54,22 +54,22 @@ TEST(ListSpecies, ClinicalDatabaseHasOnePause) {
 TEST(ListSpecies, GeneralDatabasePausesBeforeEveryTwentieth) {
   LoadedRun f;
   writeFixtureDatabase(f.dir.path, makeFixtureDatabase(kGeneral));
-  std::vector<std::string> lines = listedLines(f, kGeneral, std::string(21, ' ') + "y");
-  ASSERT_EQ(lines.size(), 434u + 21u);
+  std::vector<std::string> lines = listedLines(f, kGeneral, std::string(16, ' ') + "y");
+  ASSERT_EQ(lines.size(), 329u + 16u);
   std::vector<size_t> pauses;
   for (size_t k = 0; k < lines.size(); ++k) {
     if (lines[k] == kPause) pauses.push_back(k);
   }
-  ASSERT_EQ(pauses.size(), 21u);
+  ASSERT_EQ(pauses.size(), 16u);
   for (size_t p = 0; p < pauses.size(); ++p) {
     int number = static_cast<int>(20 * (p + 1));
     EXPECT_EQ(lines[pauses[p] + 1], " " + std::to_string(number) + "   " + fixtureSpeciesName(number));
   }
-  EXPECT_EQ(lines.back(), " 434   SPECIES 434");
+  EXPECT_EQ(lines.back(), " 329   SPECIES 329");
   EXPECT_EQ(pollKey(f.run->console), "y");
 }
 
-// Keys typed at a terminal while the 434 species scroll by take effect at
+// Keys typed at a terminal while the general species scroll by take effect at
 // the list's first pause, not after the list: Ctrl+Break stops it there,
 // Ctrl+PrtSc switches the echo on there (and answers the pause).
 TEST(ListSpecies, ControlKeysTypedDuringTheGeneralListTakeEffectThere) {

@@ -4,6 +4,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "database/built_in_items.h"
+#include "database/catalogue.h"
+#include "database/item_reader.h"
+
 namespace {
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -39,7 +43,7 @@ FixtureFiles fixtureFiles(int databaseType) {
 }
 
 std::string fixtureSpeciesName(int species) {
-  char name[16];
+  char name[24];
   std::snprintf(name, sizeof name, "SPECIES %03d", species);
   return name;
 }
@@ -55,8 +59,11 @@ int fixturePercent(int databaseType, int species, int test) {
 }
 
 FixtureDatabase makeFixtureDatabase(int databaseType) {
-  int speciesCount = databaseType == kClinical ? 28 : 434;
-  int testCount = databaseType == kClinical ? 28 : 52;
+  BuiltInItems builtIn;
+  restoreBuiltIn(builtIn, kCatalogueLine);
+  const CatalogueEntry entry = catalogueEntry(builtIn, databaseType);
+  const int speciesCount = entry.speciesCount;
+  const int testCount = entry.testCount;
   FixtureDatabase database;
   database.databaseType = databaseType;
   for (int i = 1; i <= speciesCount; ++i) database.speciesNames.push_back(fixtureSpeciesName(i));

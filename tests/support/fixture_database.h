@@ -38,8 +38,8 @@ std::string fixtureTestName(int databaseType, int test);
 // A deterministic percentage from 0 to 100 (both occur).
 int fixturePercent(int databaseType, int species, int test);
 
-// A full-size database: 28 x 28 (clinical) or 434 x 52 (general), with the
-// names and percentages above. Tests may change it before writing it.
+// A database of the catalogue's size, 28 x 28 (clinical) or 329 x 52
+// (general), with the names and percentages above. Tests may change it before writing it.
 FixtureDatabase makeFixtureDatabase(int databaseType);
 
 // Writes the three files, lines ended with CR LF.

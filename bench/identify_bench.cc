@@ -1,7 +1,9 @@
 // zytaxa identify as a laboratory runs it, process start to exit: a batch of
 // 100,000 strains simulated from the general database to JSON Lines on
 // /dev/null, on every core and on one, and a single clinical isolate given
-// with --results. (zytaxa matrix validate on the same strains, with their
+// with --results; and, as a laboratory system talks to it, the time from a
+// row written into the batch's standard input to its record read from the
+// output pipe. (zytaxa matrix validate on the same strains, with their
 // species, belongs beside the batch.)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "database/matrix.h"
+#include "support/piped_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -105,5 +108,44 @@ void BM_IdentifyOneClinical(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdentifyOneClinical)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One process for the whole run: each iteration writes one general-database
+// row into its standard input and reads that row's JSON record back from
+// its output pipe.
+void BM_IdentifyRowToRecordThroughAPipe(benchmark::State& state) {
+  const Database database = readMatrix(catalogueFiles(2, kDataDir)).database;
+  const int threads = state.range(0) == 0 ? static_cast<int>(std::thread::hardware_concurrency())
+                                          : static_cast<int>(state.range(0));
+  PipedProgram program;
+  if (!program.start(".", {"identify", "--db", "general", "--data-dir", kDataDir, "--input", "-", "--format", "json",
+                           "--threads", std::to_string(threads)})) {
+    state.SkipWithError("zytaxa identify could not be started");
+    return;
+  }
+  std::string header = "strain";
+  for (int j = 1; j <= database.testCount; ++j) header += "," + database.testNames[j];
+  program.write(header + "\n");
+  Lcg random{20260102};
+  std::string line;
+  long rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string row = "P-" + std::to_string(++rows);
+    for (int j = 1; j <= database.testCount; ++j) {
+      uint32_t draw = random.below(3);
+      row += draw == 0 ? "," : random.below(2) == 0 ? ",+" : ",-";
+    }
+    row += "\n";
+    state.ResumeTiming();
+    if (!program.write(row) || !program.readLine(line)) {
+      state.SkipWithError("no record came back");
+      break;
+    }
+  }
+  program.closeInput();
+  if (program.wait() != 0) state.SkipWithError("zytaxa identify failed");
+  state.counters["threads"] = threads;
+}
+BENCHMARK(BM_IdentifyRowToRecordThroughAPipe)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -37,8 +37,9 @@ int runCommand(const std::function<int()>& command, std::ostream& errors) {
   int status = kExitNormal;
   try {
     status = command();
-    std::cout.flush();
-    checkOutput(std::cout, "the output");
+    // A command that failed has told why; one that did not, that its
+    // output went out.
+    if (status == kExitNormal) checkOutput(std::cout, "the output");
   } catch (const CommandError& error) {
     tell(errors, error.message);
     status = error.status;

@@ -113,7 +113,7 @@ void addDialogueOptions(CLI::App& app, DialogueArguments& dialogue) {
 
 void addIdentify(CLI::App& app, std::function<int()>& command) {
   struct Words {
-    std::string database = "clinical", format = "text", minScore, next, threads;
+    std::string database = "clinical", format = "text", minScore, next, separating, threads, delimiter = ",";
   };
   auto arguments = std::make_shared<IdentifyArguments>();
   auto words = std::make_shared<Words>();
@@ -150,9 +150,26 @@ void addIdentify(CLI::App& app, std::function<int()>& command) {
                                     "a candidate's lowest score, 0.01 to 1\n(default 0.01)");
   CLI::Option* next =
       addNumber(*identify, "--next", words->next, "N", "the most informative tests to give (default 5)");
+  CLI::Option* separating =
+      addNumber(*identify, "--separating", words->separating, "N",
+                "runner-ups given the tests not done that\nseparate them from the best (default: 1 in\n"
+                "json, all in text)");
   CLI::Option* threads =
       addNumber(*identify, "--threads", words->threads, "N", "threads for a table (default: one per core)");
-  identify->callback([&command, identify, arguments, words, results, tests, input, matrix, minScore, next, threads] {
+  identify
+      ->add_option("--strain-column", arguments->strainColumn,
+                   "the table's column that holds the strain\n(default: strain)")
+      ->option_text("NAME");
+  identify->add_option("--keep-columns", arguments->keepColumns, "the table's other columns to copy into\nevery record")
+      ->delimiter(',')
+      ->option_text("NAME[,NAME...]");
+  CLI::Option* delimiter =
+      addChoice(*identify, "--delimiter", words->delimiter, {",", ";", "tab"}, "csv output: , (the default), ; or tab");
+  identify->add_flag("--bom", arguments->byteOrderMark,
+                     "csv output: begin with the UTF-8 byte-order\nmark, for spreadsheets that need it");
+  identify->footer(kIdentifyColumnsLegend);
+  identify->callback([&command, identify, arguments, words, results, tests, input, matrix, minScore, next, separating,
+                      threads, delimiter] {
     if (results->count() + tests->count() + input->count() == 0)
       throw UsageError{"the results are needed: --results, --tests or --input"};
     // `zytaxa --data-dir DIR identify ...` reads the databases from DIR too.
@@ -168,8 +185,15 @@ void addIdentify(CLI::App& app, std::function<int()>& command) {
     arguments->haveInput = input->count() > 0;
     takeNumber(minScore, words->minScore, arguments->minScore, 0.01f, 1.0f);
     takeNumber(next, words->next, arguments->nextTests, 0, kMaxNextTests);
+    takeNumber(separating, words->separating, arguments->separating, 0, kMaxNextTests);
     takeNumber(threads, words->threads, arguments->threads, 1, kMaxThreads);
-    setCommand(command, [arguments] { return runIdentify(*arguments, std::cout, std::cerr); });
+    arguments->delimiterGiven = delimiter->count() > 0;
+    arguments->csvDelimiter = words->delimiter == "tab" ? '\t' : words->delimiter[0];
+    setCommand(command, [arguments] {
+      arguments->inputFd = STDIN_FILENO;
+      arguments->outputFd = STDOUT_FILENO;
+      return runIdentify(*arguments, *std::cin.rdbuf(), std::cout, std::cerr);
+    });
   });
 }
 

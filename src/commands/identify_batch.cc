@@ -2,6 +2,14 @@
 
 #include <pthread.h>
 
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <deque>
@@ -9,22 +17,36 @@
 #include <thread>
 #include <vector>
 
-#include "text/quoted.h"
+#include "commands/interruption.h"
+#include "commands/progress_bar.h"
 
 namespace {
 
 // Rows handed to a thread at a time, and the slots in flight per thread:
-// enough to keep every thread busy while the first thread reads and writes.
+// enough to keep every thread busy while one thread reads. A slot is handed
+// on with fewer rows when the input has no more at hand, so that a row that
+// comes alone through a pipe is identified and written at once.
 constexpr std::size_t kRowsPerSlot = 128;
 constexpr int kSlotsPerThread = 4;
+
+// How often the reader looks for an interruption or a failed write while it
+// waits, and redraws the progress bar; and after how long the bar appears.
+constexpr auto kWatchInterval = std::chrono::milliseconds(100);
+constexpr auto kProgressDelay = std::chrono::seconds(1);
+// How long a stop waits for a reader that takes nothing to take the rest of
+// the record being written, before that record is left cut short.
+constexpr auto kCutAfter = std::chrono::seconds(1);
 
 // A run of rows and, once identified, their records as output text.
 struct Slot {
   std::vector<CsvRow> rows;
   std::size_t count = 0;
   std::string output;
-  BatchOutcome outcome;
-  bool done = false;  // identified, not yet written
+  std::vector<std::size_t> recordEnds;  // where each row's record ends in the output
+  long rejected = 0;
+  std::vector<int> rejectedRows;  // the first few
+  bool done = false;              // identified, not yet written
+  bool skipped = false;           // passed over, the batch stopping: no records
 };
 
 // What each identifying thread keeps from row to row.
@@ -45,130 +67,350 @@ void identifyRow(const BatchSetup& setup, const CsvRow& row, RowWork& work, Slot
         identify(*setup.basis, work.results, record.strain.value_or(""), setup.settings, work.scratch);
   } else {
     record.error = placedMessage(setup, row.row, fault);
-    ++slot.outcome.rejected;
+    if (slot.rejectedRows.size() < kNamedRefusedRows) slot.rejectedRows.push_back(row.row);
+    ++slot.rejected;
   }
+  keptCells(setup.columns, row, record.kept);
   appendRecord(slot.output, setup.format, *setup.source, record);
+  slot.recordEnds.push_back(slot.output.size());
 }
 
-void identifySlot(const BatchSetup& setup, Slot& slot, RowWork& work) {
-  slot.output.clear();
-  slot.outcome = BatchOutcome();
-  for (std::size_t k = 0; k < slot.count; ++k) identifyRow(setup, slot.rows[k], work, slot);
+// How a slot's text went out.
+struct Written {
+  std::size_t bytes = 0;
+  int error = 0;         // the error number of a failed write; 0 when none failed
+  bool stopped = false;  // a signal stopped the writing before the end
+};
+
+// Whether writes to the descriptor can wait for a reader: a pipe, a socket
+// or a terminal, which are then watched so that a stop is seen while the
+// reader takes nothing.
+bool mayWaitForReader(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || isatty(fd) != 0;
 }
 
-// Reads up to a slot's worth of rows, skipping empty ones; false when the
-// input has no more.
+// Writes the records of a slot to the descriptor, or to the stream when
+// there is none. Where the output can make the writing wait, it is written
+// in pieces a pipe takes whole once it says it has room, and a signal that
+// stops the batch while the reader takes nothing ends the writing at a
+// record's end, or after kCutAfter amid a record.
+Written writeOut(const BatchSetup& setup, std::ostream& out, const Slot& slot, bool watched) {
+  const std::string& text = slot.output;
+  Written result;
+  if (setup.outputFd < 0) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (out) {
+      result.bytes = text.size();
+    } else {
+      result.error = errno != 0 ? errno : EIO;
+    }
+    return result;
+  }
+  std::chrono::steady_clock::time_point stopSeen{};
+  while (result.bytes < text.size()) {
+    std::size_t piece = text.size() - result.bytes;
+    if (watched) {
+      pollfd output{setup.outputFd, POLLOUT, 0};
+      int ready = poll(&output, 1, static_cast<int>(kWatchInterval.count()));
+      if (ready <= 0) {
+        if (ready < 0 && errno != EINTR) {
+          result.error = errno;
+          return result;
+        }
+        if (interruptingSignal() != 0) {
+          const auto now = std::chrono::steady_clock::now();
+          const bool atRecordEnd =
+              result.bytes == 0 ||
+              std::find(slot.recordEnds.begin(), slot.recordEnds.end(), result.bytes) != slot.recordEnds.end();
+          if (stopSeen == std::chrono::steady_clock::time_point{}) stopSeen = now;
+          if (atRecordEnd || now - stopSeen >= kCutAfter) {
+            result.stopped = true;
+            return result;
+          }
+        }
+        continue;
+      }
+      piece = std::min<std::size_t>(piece, PIPE_BUF);
+    }
+    ssize_t wrote = ::write(setup.outputFd, text.data() + result.bytes, piece);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      result.error = wrote < 0 ? errno : EIO;
+      return result;
+    }
+    result.bytes += static_cast<std::size_t>(wrote);
+  }
+  return result;
+}
+
+// The threads share a ring of slots, numbered in row order. The reading
+// thread fills the next free slot and hands it on; the identifying threads
+// take the filled slots in order; whichever thread finishes a slot writes
+// every finished slot that is next in row order, one writer at a time, and
+// flushes, so that a record goes out as soon as those before it have.
+struct Pipeline {
+  Pipeline(const BatchSetup& batchSetup, std::ostream& output, std::size_t slotCount)
+      : setup(batchSetup),
+        out(output),
+        slots(slotCount),
+        watchedOutput(batchSetup.outputFd >= 0 && mayWaitForReader(batchSetup.outputFd)) {}
+
+  const BatchSetup& setup;
+  std::ostream& out;
+  std::vector<Slot> slots;
+  const bool watchedOutput;  // writes may wait for a reader: watch them
+  std::mutex mutex;
+  std::condition_variable workReady, slotWritten;
+  std::deque<std::size_t> filled;  // sequence numbers of slots to identify, in row order
+  std::size_t issued = 0;          // slots handed on
+  std::size_t written = 0;         // slots written (or, after a failed write, passed over)
+  bool inputEnded = false;
+  bool writing = false;  // a thread is writing
+  bool stopping = false;  // a write failed or a signal came: identify no more
+  BatchOutcome outcome;  // the writer's tally
+
+  Slot& slot(std::size_t sequence) { return slots[sequence % slots.size()]; }
+
+  long recordsWritten() {
+    std::lock_guard lock(mutex);
+    return outcome.records;
+  }
+
+  void work() {
+    RowWork rowWork;
+    for (;;) {
+      std::size_t sequence;
+      bool skip;
+      {
+        std::unique_lock lock(mutex);
+        workReady.wait(lock, [&] { return !filled.empty() || inputEnded; });
+        if (filled.empty()) return;
+        sequence = filled.front();
+        filled.pop_front();
+        skip = stopping;
+      }
+      Slot& s = slot(sequence);
+      s.output.clear();
+      s.recordEnds.clear();
+      s.rejected = 0;
+      s.rejectedRows.clear();
+      s.skipped = skip;
+      if (!skip)
+        for (std::size_t k = 0; k < s.count; ++k) identifyRow(setup, s.rows[k], rowWork, s);
+      {
+        std::lock_guard lock(mutex);
+        s.done = true;
+        if (writing) continue;  // the writer sees it before it stops
+        writing = true;
+      }
+      writeReady();
+    }
+  }
+
+  // Writes the finished slots next in order; called with `writing` taken.
+  void writeReady() {
+    for (;;) {
+      Slot* next;
+      bool halted;  // a write failed or was stopped: nothing more goes out
+      std::size_t whole = 0;  // records that went out whole
+      Written result;
+      {
+        std::lock_guard lock(mutex);
+        if (written == issued || !slot(written).done) {
+          writing = false;
+          return;
+        }
+        next = &slot(written);
+        halted = outcome.outputFailed || outcome.writingStopped;
+      }
+      if (!halted && !next->output.empty()) {
+        result = writeOut(setup, out, *next, watchedOutput);
+        while (whole < next->recordEnds.size() && next->recordEnds[whole] <= result.bytes) ++whole;
+      }
+      {
+        std::lock_guard lock(mutex);
+        if (result.error != 0) {
+          outcome.outputFailed = stopping = true;
+          outcome.outputError = result.error;
+        }
+        if (result.stopped) {
+          outcome.writingStopped = stopping = true;
+          outcome.recordCut = whole == 0 ? result.bytes > 0 : next->recordEnds[whole - 1] < result.bytes;
+        }
+        if (!next->skipped && whole > 0) {
+          outcome.records += static_cast<long>(whole);
+          outcome.lastRowWritten = next->rows[whole - 1].row;
+        }
+        if (!next->skipped) outcome.rejected += next->rejected;
+        for (int row : next->rejectedRows)
+          if (outcome.firstRejected.size() < kNamedRefusedRows) outcome.firstRejected.push_back(row);
+        next->done = false;
+        ++written;
+      }
+      slotWritten.notify_all();
+    }
+  }
+};
+
+// Reads up to a slot's worth of rows, skipping empty ones, and stops early
+// when the input has no more at hand; false when the input has no more.
 bool fillSlot(CsvReader& reader, Slot& slot) {
   if (slot.rows.size() < kRowsPerSlot) slot.rows.resize(kRowsPerSlot);
   slot.count = 0;
-  while (slot.count < kRowsPerSlot && readCsvRow(reader, slot.rows[slot.count])) {
+  while (slot.count < kRowsPerSlot) {
+    if (slot.count > 0 && !csvInputAtHand(reader)) break;
+    if (!readCsvRow(reader, slot.rows[slot.count])) break;
     if (!isEmptyRow(slot.rows[slot.count])) ++slot.count;
   }
   return slot.count > 0;
 }
 
-void writeSlot(Slot& slot, std::ostream& out, BatchOutcome& total) {
-  out.write(slot.output.data(), static_cast<std::streamsize>(slot.output.size()));
-  total.rejected += slot.outcome.rejected;
-}
+// The progress bar's line: rows done, rows a second, the share of the file.
+struct BatchProgress {
+  ProgressBar bar;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastDrawn;
+  bool shown = false;
 
-// The threads share a ring of slots. The calling thread reads rows into the
-// next free slot and writes finished slots in order; the other threads take
-// filled slots in order and identify their rows.
-struct Pipeline {
-  Pipeline(const BatchSetup& batchSetup, std::size_t slotCount) : setup(batchSetup), slots(slotCount) {}
-
-  const BatchSetup& setup;
-  std::vector<Slot> slots;
-  std::deque<std::size_t> filled;  // slot numbers, in row order
-  bool inputEnded = false;
-  std::mutex mutex;
-  std::condition_variable workReady, slotDone;
-
-  void work() {
-    RowWork rowWork;
-    for (;;) {
-      std::size_t index;
-      {
-        std::unique_lock lock(mutex);
-        workReady.wait(lock, [&] { return !filled.empty() || inputEnded; });
-        if (filled.empty()) return;
-        index = filled.front();
-        filled.pop_front();
-      }
-      identifySlot(setup, slots[index], rowWork);
-      {
-        std::lock_guard lock(mutex);
-        slots[index].done = true;
-      }
-      slotDone.notify_all();
-    }
+  void draw(long rows, long long bytesRead, long long bytes) {
+    if (bar.stream == nullptr) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = now - start;
+    if (elapsed < kProgressDelay || now - lastDrawn < kWatchInterval) return;
+    lastDrawn = now;
+    double seconds = std::chrono::duration<double>(elapsed).count();
+    std::string what = "rows " + groupedNumber(rows) + " (" +
+                       groupedNumber(static_cast<long long>(static_cast<double>(rows) / seconds)) + " a second)";
+    // Two columns are left free for the terminal's echo of a Ctrl+C.
+    const int width = std::max(0, bar.width - 2);
+    std::string line =
+        bytes > 0 ? shareLine(what + ", file", static_cast<double>(bytesRead) / static_cast<double>(bytes), seconds,
+                              width)
+                  : what.substr(0, static_cast<std::size_t>(std::max(0, width - 1)));
+    std::fprintf(bar.stream, "\r%s\033[K", line.c_str());
+    std::fflush(bar.stream);
+    shown = true;
   }
-
-  void writeWhenDone(Slot& slot, std::ostream& out, BatchOutcome& total) {
-    {
-      std::unique_lock lock(mutex);
-      slotDone.wait(lock, [&] { return slot.done; });
-    }
-    writeSlot(slot, out, total);
-    slot.done = false;
+  void end() {
+    if (shown) endProgress(bar);
   }
 };
 
-BatchOutcome identifyOnOneThread(CsvReader& reader, const BatchSetup& setup, std::ostream& out) {
-  BatchOutcome total;
-  Slot slot;
-  RowWork work;
-  while (fillSlot(reader, slot)) {
-    identifySlot(setup, slot, work);
-    writeSlot(slot, out, total);
+// Whether the batch is to stop: a signal came or a write failed.
+bool shouldStop(Pipeline& pipeline) {
+  if (interruptingSignal() != 0) return true;
+  std::lock_guard lock(pipeline.mutex);
+  return pipeline.outcome.outputFailed;
+}
+
+// Waits until the input has more at hand, watching for a reason to stop and
+// redrawing the progress bar; false when the batch is to stop.
+bool waitForInput(CsvReader& reader, const BatchSetup& setup, Pipeline& pipeline, BatchProgress& progress,
+                  long long bytesRead) {
+  if (setup.inputFd < 0) return !shouldStop(pipeline);
+  while (!csvInputAtHand(reader)) {
+    if (shouldStop(pipeline)) return false;
+    pollfd watched{setup.inputFd, POLLIN, 0};
+    int ready = poll(&watched, 1, static_cast<int>(kWatchInterval.count()));
+    if (ready > 0) break;  // readable, or ended
+    if (ready < 0 && errno != EINTR) break;
+    progress.draw(pipeline.recordsWritten(), bytesRead, setup.inputBytes);
   }
-  return total;
+  return !shouldStop(pipeline);
 }
 
 }  // namespace
+
+std::string groupedNumber(long long number) {
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  std::string out = number < 0 ? "-" : "";
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return out;
+}
 
 std::string placedMessage(const BatchSetup& setup, int row, const InputFault& fault) {
   std::string message = setup.inputName + ", row " + std::to_string(row);
   if (fault.column > 0) {
     message += ", column " + std::to_string(fault.column);
-    if (fault.column <= static_cast<int>(setup.columnNames.size()))
-      message += " (" + excerpt(setup.columnNames[static_cast<std::size_t>(fault.column - 1)]) + ")";
+    if (fault.column <= static_cast<int>(setup.columnNames.size()) &&
+        !setup.columnNames[static_cast<std::size_t>(fault.column - 1)].empty())
+      message += " (" + setup.columnNames[static_cast<std::size_t>(fault.column - 1)] + ")";
   }
   return message + ": " + fault.message;
 }
 
+std::string refusedRowsLine(const BatchOutcome& outcome) {
+  if (outcome.rejected == 0) return "";
+  std::string line = "zytaxa: " + groupedNumber(outcome.rejected) + " of " + groupedNumber(outcome.rows) +
+                     (outcome.rows == 1 ? " row" : " rows") + " refused (";
+  line += outcome.firstRejected.size() == 1 ? "row " : "rows ";
+  for (std::size_t k = 0; k < outcome.firstRejected.size(); ++k) {
+    if (k > 0) line += ", ";
+    line += groupedNumber(outcome.firstRejected[k]);
+  }
+  if (static_cast<std::size_t>(outcome.rejected) > outcome.firstRejected.size()) line += ", ...";
+  return line + "); their records say why\n";
+}
+
 BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostream& out) {
-  if (setup.threads <= 1) return identifyOnOneThread(reader, setup, out);
-  Pipeline pipeline(setup, static_cast<std::size_t>(setup.threads) * kSlotsPerThread);
+  const int threadTotal = std::max(1, setup.threads);
+  Pipeline pipeline(setup, out, static_cast<std::size_t>(threadTotal) * kSlotsPerThread);
   std::vector<std::thread> threads;
   // The signals go to this thread, so that Ctrl+C ends a read that waits.
   sigset_t signals, former;
   sigemptyset(&signals);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
   pthread_sigmask(SIG_BLOCK, &signals, &former);
-  for (int t = 0; t < setup.threads; ++t) threads.emplace_back([&pipeline] { pipeline.work(); });
+  for (int t = 0; t < threadTotal; ++t) threads.emplace_back([&pipeline] { pipeline.work(); });
   pthread_sigmask(SIG_SETMASK, &former, nullptr);
 
-  BatchOutcome total;
-  const std::size_t slotCount = pipeline.slots.size();
-  std::size_t next = 0, written = 0;  // sequence numbers of the slots read and written
-  for (;; ++next) {
-    Slot& slot = pipeline.slots[next % slotCount];
-    if (next - written == slotCount) pipeline.writeWhenDone(pipeline.slots[written++ % slotCount], out, total);
-    if (!fillSlot(reader, slot)) break;
+  BatchProgress progress;
+  if (setup.showProgress) progress.bar = startProgressBar("rows", 0);
+  long rows = 0;
+  long long bytesRead = 0;
+  for (;;) {
+    Slot* slot;
+    {
+      // Waits for the oldest slot of the ring to be written.
+      std::unique_lock lock(pipeline.mutex);
+      while (!pipeline.slotWritten.wait_for(lock, kWatchInterval, [&] {
+        return pipeline.issued - pipeline.written < pipeline.slots.size();
+      })) {
+        const long records = pipeline.outcome.records;
+        lock.unlock();
+        progress.draw(records, bytesRead, setup.inputBytes);
+        lock.lock();
+      }
+      slot = &pipeline.slot(pipeline.issued);
+    }
+    if (!waitForInput(reader, setup, pipeline, progress, bytesRead)) break;
+    if (!fillSlot(reader, *slot)) break;
+    rows += static_cast<long>(slot->count);
+    bytesRead = reader.bytesRead;
     {
       std::lock_guard lock(pipeline.mutex);
-      pipeline.filled.push_back(next % slotCount);
+      pipeline.filled.push_back(pipeline.issued++);
     }
     pipeline.workReady.notify_one();
+    progress.draw(pipeline.recordsWritten(), bytesRead, setup.inputBytes);
   }
-  while (written < next) pipeline.writeWhenDone(pipeline.slots[written++ % slotCount], out, total);
   {
     std::lock_guard lock(pipeline.mutex);
     pipeline.inputEnded = true;
+    if (interruptingSignal() != 0) pipeline.stopping = true;
   }
   pipeline.workReady.notify_all();
   for (std::thread& thread : threads) thread.join();
-  return total;
+  progress.end();
+
+  BatchOutcome outcome = pipeline.outcome;
+  outcome.rows = rows;
+  outcome.signal = interruptingSignal();
+  return outcome;
 }

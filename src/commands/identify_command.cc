@@ -1,18 +1,36 @@
 #include "text/paths.h"
 #include "commands/identify_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "commands/command_error.h"
+#include <fstream>
+#include <iostream>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+
 #include "commands/identify_batch.h"
+#include "commands/command_error.h"
 #include "commands/interruption.h"
 #include "commands/output_file.h"
 #include "commands/source_matrix.h"
+#include "text/file_reader.h"
 #include "commands/thread_count.h"
 #include "database/matrix.h"
-#include "text/file_reader.h"
+
+const char* const kIdentifyColumnsLegend =
+    "The text report's columns: Score, the identification score to three\n"
+    "decimals, never rounded up onto a verdict's threshold it does not reach;\n"
+    "Modal, the modal likelihood fraction (1 for the species' most typical\n"
+    "profile); Dist, the taxonomic distance (0 to 1); SE, the distance's\n"
+    "standard error, a normal deviate (above 3.0: atypical profile).";
 
 namespace {
+
+constexpr int kClinical = 1;
+constexpr int kGeneral = 2;
 
 // The matrix the command names. --matrix DIR with only the general set of
 // files in it takes that set unless --db is given; otherwise --db chooses.
@@ -23,73 +41,161 @@ MatrixSource matrixSource(const IdentifyArguments& arguments) {
   return source;
 }
 
-int identifyOne(const IdentifyArguments& arguments, const ReportSource& source, std::ostream& out) {
+// The status, once the output has gone out; else the failure is told, with
+// the failed write's reason.
+int finish(std::ostream& out, std::ostream&, int status) {
+  checkOutput(out, "the output");
+  return status;
+}
+
+IdentificationSettings settingsOf(const IdentifyArguments& arguments) {
+  IdentificationSettings settings{arguments.minScore, arguments.nextTests};
+  // CSV records carry no separating tests: none are worked out for them.
+  settings.separating = arguments.separating >= 0              ? arguments.separating
+                        : arguments.format == ReportFormat::text ? -1
+                        : arguments.format == ReportFormat::json ? kDefaultSeparatingJson
+                                                                 : 0;
+  return settings;
+}
+
+// The size of the file at the descriptor or path when it is a regular file; 0 otherwise.
+long long regularFileSize(int fd, const std::string& path) {
+  struct stat status {};
+  if ((fd >= 0 ? fstat(fd, &status) : stat(path.c_str(), &status)) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<long long>(status.st_size);
+}
+
+// "the records of 1,233 rows, up to row 1,234, were written" and the like.
+std::string writtenText(const BatchOutcome& outcome) {
+  if (outcome.records == 0) return "no record was written";
+  return "the records of " + groupedNumber(outcome.records) + (outcome.records == 1 ? " row" : " rows") +
+         ", up to row " + groupedNumber(outcome.lastRowWritten) + ", were written whole";
+}
+
+int identifyOne(const IdentifyArguments& arguments, const ReportSource& source, std::ostream& out,
+                std::ostream& errors) {
   const Database& database = source.matrix->database;
   Results results;
   InputFault fault;
   bool taken = arguments.haveResults ? resultsFromLine(database, arguments.results, results, fault)
                                      : resultsFromList(database, arguments.tests, results, fault);
-  if (!taken) fail(std::string(arguments.haveResults ? "--results" : "--tests") + ": " + fault.message, kExitUsage);
+  if (!taken) {
+    errors << "zytaxa: " << (arguments.haveResults ? "--results" : "--tests") << ": " << fault.message << "\n";
+    return kIdentifyUnusable;
+  }
   IdentificationBasis basis = identificationBasis(database);
   IdentificationScratch scratch;
   IsolateRecord record;
   record.identification =
-      identify(basis, results, arguments.strain, IdentificationSettings{arguments.minScore, arguments.nextTests}, scratch);
+      identify(basis, results, arguments.strain, settingsOf(arguments), scratch);
   std::string text;
-  appendHeader(text, arguments.format);
+  appendHeader(text, arguments.format, source);
   appendRecord(text, arguments.format, source, record);
-  writeOutput(out, text, "the output");
-  return kExitNormal;
+  errno = 0;
+  out << text;
+  return finish(out, errors, kIdentifyAllIdentified);
 }
 
-int identifyTable(const IdentifyArguments& arguments, const ReportSource& source, std::ostream& out) {
+int identifyTable(const IdentifyArguments& arguments, const SourceMatrix& read, std::streambuf& standardInput,
+                  std::ostream& out, std::ostream& errors) {
   const bool fromStandardInput = arguments.input == "-";
+  // Read straight from the descriptor: a read that fails (a directory, no
+  // permission, an I/O error) ends the stream and is told with its reason.
+  (void)standardInput;
   FileReader file = fromStandardInput ? FileReader(STDIN_FILENO) : FileReader(arguments.input);
   BatchSetup setup;
   setup.inputName = fromStandardInput ? "standard input" : arguments.input;
   CsvReader reader = openCsv(file);
   CsvRow header;
   const bool headerRead = readCsvRow(reader, header);
-  if (file.error() != 0) fail(file.failure(setup.inputName), kExitUsage);
-  if (!headerRead || isEmptyRow(header)) fail(setup.inputName + ", row 1: there is no header row", kExitUsage);
+  if (file.error() != 0) {
+    tell(errors, file.failure(setup.inputName));
+    return kIdentifyUnusable;
+  }
+  if (!headerRead || isEmptyRow(header)) {
+    errors << "zytaxa: " << setup.inputName << ", row 1: there is no header row\n";
+    return kIdentifyUnusable;
+  }
   setup.columnNames = header.cells;
   InputFault fault;
-  if (!readHeaderRow(source.matrix->database, header, setup.columns, fault))
-    fail(placedMessage(setup, 1, fault), kExitUsage);
-  IdentificationBasis basis = identificationBasis(source.matrix->database);
+  HeaderChoices choices;
+  if (!arguments.strainColumn.empty()) {
+    choices.strainColumn = arguments.strainColumn;
+    choices.strainColumnNamed = true;
+  }
+  choices.keepColumns = arguments.keepColumns;
+  if (!readHeaderRow(read.matrix.database, header, setup.columns, fault, choices)) {
+    errors << "zytaxa: " << placedMessage(setup, 1, fault) << "\n";
+    return kIdentifyUnusable;
+  }
+  ReportSource source = reportSource(read.matrix, read.label, setup.columns.keptNames);
+  source.csvDelimiter = arguments.csvDelimiter;
+  source.byteOrderMark = arguments.byteOrderMark;
+  IdentificationBasis basis = identificationBasis(read.matrix.database);
   setup.source = &source;
   setup.basis = &basis;
-  setup.settings = IdentificationSettings{arguments.minScore, arguments.nextTests};
+  setup.settings = settingsOf(arguments);
   setup.format = arguments.format;
   setup.threads = threadCount(arguments.threads);
+  setup.inputFd = fromStandardInput ? arguments.inputFd : -1;
+  setup.inputBytes = regularFileSize(fromStandardInput ? arguments.inputFd : -1, arguments.input);
+  if (fromStandardInput && arguments.inputFd < 0) setup.inputBytes = 0;
+  setup.outputFd = arguments.outputFd;
 
   std::string head;
-  appendHeader(head, arguments.format);
+  appendHeader(head, arguments.format, source);
   out << head;
-  // Ctrl+C ends the rows read: the records of those are written whole.
-  BatchOutcome outcome;
-  {
-    InterruptsHeld held;
-    file.stopWhen(interrupted);
-    outcome = identifyBatch(reader, setup, out);
-    checkOutput(out, "the output");
+  out.flush();
+  InterruptWatch watch;
+  startWatchingInterrupts(watch);
+  file.stopWhen(interrupted);  // a read that waits ends at Ctrl+C
+  BatchOutcome outcome = identifyBatch(reader, setup, out);
+  stopWatchingInterrupts(watch);
+  errors << refusedRowsLine(outcome);
+  if (outcome.outputFailed || !out) {
+    errors << "zytaxa: the output could not be written";
+    if (outcome.outputError != 0) errors << ": " << std::strerror(outcome.outputError);
+    errors << "; " << writtenText(outcome) << "\n";
+    return kIdentifyRowsRejected;
   }
-  if (file.error() != 0) fail(file.failure(setup.inputName));
-  return outcome.rejected > 0 ? kExitFailed : kExitNormal;
+  if (file.error() != 0 && outcome.signal == 0) {
+    tell(errors, file.failure(setup.inputName) + "; " + writtenText(outcome));
+    return kIdentifyRowsRejected;
+  }
+  if (outcome.signal != 0) {
+    errors << "zytaxa: stopped by " << (outcome.signal == SIGINT ? "Ctrl+C" : "SIGTERM") << "; "
+           << writtenText(outcome);
+    if (outcome.recordCut) errors << "; the output took no more of the next record, which is cut short";
+    errors << "\n";
+    return 128 + outcome.signal;
+  }
+  return finish(out, errors, outcome.rejected > 0 ? kIdentifyRowsRejected : kIdentifyAllIdentified);
 }
 
 }  // namespace
 
-int runIdentify(const IdentifyArguments& arguments, std::ostream& out, std::ostream&) {
+int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInput, std::ostream& out,
+                std::ostream& errors) {
   SourceMatrix read;
   try {
     read = readSourceMatrix(matrixSource(arguments));
     checkPercentagesUsable(read.matrix, read.files);
   } catch (CommandError& error) {
-    error.status = kExitUsage;  // the database: as the command line, nothing can be identified
+    error.status = kIdentifyUnusable;  // the database: as the command line, nothing can be identified
     throw;
   }
+  if (arguments.format != ReportFormat::csv && (arguments.delimiterGiven || arguments.byteOrderMark)) {
+    errors << "zytaxa: " << (arguments.byteOrderMark ? "--bom" : "--delimiter") << " is for --format csv\n";
+    return kIdentifyUnusable;
+  }
+  if (!arguments.haveInput && (!arguments.keepColumns.empty() || !arguments.strainColumn.empty())) {
+    errors << "zytaxa: " << (arguments.keepColumns.empty() ? "--strain-column" : "--keep-columns")
+           << " is for a table given with --input\n";
+    return kIdentifyUnusable;
+  }
+  if (arguments.haveInput) return identifyTable(arguments, read, standardInput, out, errors);
   ReportSource source = reportSource(read.matrix, read.label);
-  if (arguments.haveInput) return identifyTable(arguments, source, out);
-  return identifyOne(arguments, source, out);
+  source.csvDelimiter = arguments.csvDelimiter;
+  source.byteOrderMark = arguments.byteOrderMark;
+  return identifyOne(arguments, source, out, errors);
 }

@@ -3,10 +3,14 @@
 // scoring.
 #pragma once
 
+#include <functional>
 #include <ostream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "identification/record.h"
+
 
 struct IdentifyArguments {
   int databaseType = 1;      // 1 clinical, 2 general
@@ -21,15 +25,35 @@ struct IdentifyArguments {
   ReportFormat format = ReportFormat::text;
   float minScore = 0.01f;
   int nextTests = 5;
+  int separating = -1;  // runner-ups with their separating tests; -1: the format's default
   int threads = 0;  // 0: one per core
+  std::string strainColumn;              // --strain-column; empty: "strain"
+  std::vector<std::string> keepColumns;  // --keep-columns
+  char csvDelimiter = ',';               // --delimiter
+  bool delimiterGiven = false;
+  bool byteOrderMark = false;            // --bom
+  // Standard input's and output's descriptors, which a batch watches and
+  // writes straight; -1 where the streams are not the process's own.
+  int inputFd = -1, outputFd = -1;
 };
 
-// The most next tests --next may ask for.
+// Exit statuses of the command.
+constexpr int kIdentifyAllIdentified = 0;
+constexpr int kIdentifyRowsRejected = 1;
+constexpr int kIdentifyUnusable = 2;  // the command line, the header row, the database
+// A batch stopped by signal n (SIGINT, SIGTERM) ends with 128 + n.
+
+// The runner-ups given their separating tests when --separating is not: the
+// first in JSON (the records of a batch stay small), every one in text.
+constexpr int kDefaultSeparatingJson = 1;
+
+// The legend of the text report's columns, as --help gives it.
+extern const char* const kIdentifyColumnsLegend;
+
+// The most next tests --next may ask for, and runner-ups --separating.
 constexpr int kMaxNextTests = 10000;
 
-// Runs the command; returns its exit status: kExitNormal when every isolate
-// was identified, kExitFailed when a row was refused. A CommandError when
-// it cannot go on: kExitUsage for the results given, the header row or the
-// database, kExitFailed for an input that cannot be read or an output that
-// cannot be written. Messages name the file and the row and column.
-int runIdentify(const IdentifyArguments& arguments, std::ostream& out, std::ostream& errors);
+// Runs the command; returns its exit status. Messages go to `errors`, each
+// naming the file and the row and column or line and item.
+int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInput, std::ostream& out,
+                std::ostream& errors);

@@ -12,7 +12,10 @@
 
 namespace {
 
-volatile sig_atomic_t caught = 0;
+// Read by every thread of a command while the handler may write it: a
+// lock-free atomic, which a signal handler may store to.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<int> holds{0};
 
 // The line of the one writer of messages, written here whole and at once:
@@ -29,7 +32,7 @@ const char* endingLine(int signal) {
 }
 
 void onSignal(int signal) {
-  caught = signal;
+  caught.store(signal);
   if (holds.load() > 0) return;
   const char* line = endingLine(signal);
   ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
@@ -40,7 +43,7 @@ void onSignal(int signal) {
 }  // namespace
 
 InterruptWatch::InterruptWatch() {
-  caught = 0;
+  caught.store(0);
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
@@ -69,10 +72,16 @@ InterruptsHeld::~InterruptsHeld() noexcept(false) {
   if (holds.fetch_sub(1) == 1 && std::uncaught_exceptions() == 0) stopIfInterrupted();
 }
 
-bool interrupted() { return caught != 0; }
+bool interrupted() { return caught.load() != 0; }
+
+void startWatchingInterrupts(InterruptWatch&) { holds.fetch_add(1); }
+
+void stopWatchingInterrupts(const InterruptWatch&) { holds.fetch_sub(1); }
+
+int interruptingSignal() { return caught.load(); }
 
 void stopIfInterrupted() {
-  const int signal = caught;
+  const int signal = caught.load();
   if (signal == 0) return;
   fail(signal == SIGINT ? "interrupted" : "terminated by signal " + std::to_string(signal), kExitSignalBase + signal);
 }

@@ -34,6 +34,16 @@ class InterruptsHeld {
 // Whether a signal has come (while the signals are held).
 bool interrupted();
 
+// For a command that tells a stop itself (identify's batch says how many
+// records it wrote): between these two the signals are held as by
+// InterruptsHeld, and the stop is left to the caller, which asks
+// interruptingSignal().
+void startWatchingInterrupts(InterruptWatch& watch);
+void stopWatchingInterrupts(const InterruptWatch& watch);
+
+// The signal that came (SIGINT, SIGTERM or SIGHUP); 0: none.
+int interruptingSignal();
+
 // Throws the CommandError of the signal that came, if one did:
 // "interrupted" with status 130 for Ctrl+C, "terminated by signal N" with
 // 128 + N otherwise.

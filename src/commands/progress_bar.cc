@@ -19,9 +19,9 @@ std::string grouped(long number) {
   return out;
 }
 
-std::string timeLeft(long done, long total, double elapsed) {
-  if (done <= 0 || done >= total || elapsed < 0.5) return "";
-  double seconds = elapsed * static_cast<double>(total - done) / static_cast<double>(done);
+std::string timeLeft(double share, double elapsed) {
+  if (share <= 0 || share >= 1 || elapsed < 0.5) return "";
+  double seconds = elapsed * (1 - share) / share;
   long whole = std::lround(std::ceil(seconds));
   if (whole < 60) return "  about " + std::to_string(whole) + " s left";
   return "  about " + std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s left";
@@ -31,14 +31,18 @@ constexpr size_t kShortestBar = 10;
 
 }  // namespace
 
-// The bar goes first when the line is too narrow, then the time left; one
-// column is left free, so that a full line does not wrap.
 std::string progressLine(const std::string& what, long done, long total, double elapsedSeconds, int width) {
   double share = total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0) : 1.0;
+  return shareLine(what + " " + grouped(done) + " of " + grouped(total), share, elapsedSeconds, width);
+}
+
+// The bar goes first when the line is too narrow, then the time left; one
+// column is left free, so that a full line does not wrap.
+std::string shareLine(const std::string& head, double share, double elapsedSeconds, int width) {
+  share = std::clamp(share, 0.0, 1.0);
   const size_t room = static_cast<size_t>(std::max(0, width - 1));
-  const std::string head = what + " " + grouped(done) + " of " + grouped(total);
   const std::string percent = " " + std::to_string(static_cast<int>(share * 100)) + "%";
-  const std::string left = timeLeft(done, total, elapsedSeconds);
+  const std::string left = timeLeft(share, elapsedSeconds);
   const size_t text = head.size() + percent.size() + left.size();
   if (room >= text + 3 + kShortestBar) {
     size_t bar = room - text - 3;

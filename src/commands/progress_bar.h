@@ -10,6 +10,10 @@
 // `width` columns: "strains 12,800 of 434,000 [###.......] 2%  about 14 s left".
 std::string progressLine(const std::string& what, long done, long total, double elapsedSeconds, int width);
 
+// The same for work whose share done is known: `head`, the bar, the
+// percentage and the time left, fitted to `width` columns.
+std::string shareLine(const std::string& head, double share, double elapsedSeconds, int width);
+
 // The columns of the terminal at a file descriptor; 80 when it does not say.
 int terminalColumns(int fd);
 

@@ -57,13 +57,31 @@ Identification identify(const IdentificationBasis& basis, const Results& results
   const std::vector<CandidateReport>& candidates = identification.candidates;
   std::vector<float> scores;
   for (const CandidateReport& candidate : candidates) scores.push_back(candidate.score);
+  // Every species' score, candidate or not, as the ranking forms it.
+  float topScore = candidates.empty() ? 0 : candidates.front().score;
+  int fitting = 0;
+  if (count == 0 || identification.testsDone == 0) {
+    const float total = likelihoodTotal(scratch.likelihoods);
+    for (float likelihood : scratch.likelihoods) {
+      const float score = identificationScore(likelihood, total);
+      topScore = std::max(topScore, score);
+      if (score >= kFittingScore) ++fitting;
+    }
+  } else {
+    topScore = std::max(topScore, scratch.candidates[1].score);
+  }
   identification.verdict =
-      verdictOf(scores, candidates.empty() ? std::nullopt : candidates.front().fit.distanceStandardError);
+      verdictOf(scores, candidates.empty() ? std::nullopt : candidates.front().fit.distanceStandardError,
+                identification.testsDone, topScore);
+  if (identification.verdict == Verdict::tooFewTests) identification.fittingSpecies = fitting;
   identification.discriminatedCount = candidatesReachingShare(scores);
   if (candidates.size() >= 2) {
     identification.likelihoodRatio = std::exp(logLikelihood(database, results, candidates[0].species) -
                                               logLikelihood(database, results, candidates[1].species));
-    for (std::size_t k = 1; k < candidates.size(); ++k)
+    const std::size_t runnerUps = settings.separating < 0 ? candidates.size() - 1
+                                                          : std::min<std::size_t>(candidates.size() - 1,
+                                                                                  static_cast<std::size_t>(settings.separating));
+    for (std::size_t k = 1; k <= runnerUps; ++k)
       identification.separating.push_back(
           {candidates[k].species, separatingTests(database, results, candidates[0].species, candidates[k].species)});
   }

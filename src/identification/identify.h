@@ -18,6 +18,7 @@
 struct IdentificationSettings {
   float minScore = 0.01f;  // a candidate's lowest score; never below the scoring's own 0.01
   int nextTests = 5;       // how many of the most informative tests not done
+  int separating = -1;     // how many runner-ups get their separating tests; -1: every one
 };
 
 struct CandidateReport {
@@ -46,6 +47,7 @@ struct Identification {
   std::optional<double> likelihoodRatio;    // best to second; none with fewer than two
   Verdict verdict = Verdict::noIdentification;
   int discriminatedCount = 0;  // the best candidates that together reach 0.99
+  int fittingSpecies = 0;      // under too few tests: the species scoring at least 0.001
   std::vector<NextTest> nextTests;
   std::vector<RunnerUpTests> separating;  // one per runner-up, in rank order
 };

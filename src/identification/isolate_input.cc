@@ -35,11 +35,15 @@ bool reject(InputFault& fault, std::string message, int column = 0) {
   return false;
 }
 
-// The fault of a name that stands for no single test, or "".
-std::string unknownTest(const Database& database, std::string_view name) {
+// The fault of a name that stands for no single test, or "". With
+// `nearest`, a name that is no test is told with the database's tests when
+// they are few, else with the nearest names, so that a mistyped name on
+// the command line is easily put right.
+std::string unknownTest(const Database& database, std::string_view name, bool nearest = false) {
   int test = findTest(database, name);
   if (test == kNoTest) {
-    // Few tests are all listed; of many, the nearest names.
+    std::string message = quotedValue(name) + " is not a test of the database";
+    if (!nearest) return message;
     constexpr std::size_t kListedTests = 12, kNearestTests = 5;
     std::vector<std::string> names;
     for (int j = 1; j <= database.testCount; ++j) names.push_back(database.testNames[j]);
@@ -47,7 +51,7 @@ std::string unknownTest(const Database& database, std::string_view name) {
     std::string listed;
     for (const std::string& shown : nearestNames(name, names, all ? kListedTests : kNearestTests))
       listed += (listed.empty() ? "" : ", ") + shown;
-    return quotedValue(name) + " is not a test of the database; " + (all ? "its tests are " : "the nearest are ") + listed;
+    return message + "; " + (all ? "its tests are " : "the nearest are ") + listed;
   }
   if (test == kSeveralTests) return quotedValue(name) + " begins the names of several tests";
   return "";
@@ -95,7 +99,7 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
       return reject(fault, quotedValue(item) + " is not NAME=RESULT");
     std::string_view name = trimmed(item.substr(0, equals));
     std::string_view result = trimmed(item.substr(equals + 1));
-    std::string unknown = unknownTest(database, name);
+    std::string unknown = unknownTest(database, name, true);
     if (!unknown.empty()) return reject(fault, unknown);
     int test = findTest(database, name);
     if (named[test]) return reject(fault, "the test " + excerpt(database.testNames[test]) + " is named twice");
@@ -107,33 +111,125 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
   return true;
 }
 
-bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault) {
+namespace {
+
+// Header names that say "the strain" in other words: a column so named is
+// likely the strain column of a table that names it otherwise.
+bool looksLikeStrainColumn(std::string_view name) {
+  std::string lowered;
+  for (char c : name) lowered += lower(c);
+  for (const char* word : {"strain", "isolate", "sample", "specimen", "culture"})
+    if (lowered.find(word) != std::string::npos) return true;
+  return lowered == "id" || lowered == "name" || lowered == "no" || lowered == "number";
+}
+
+// A name as an option's value: in single quotes when it holds a blank or a
+// comma, so that it can be pasted into a shell command.
+std::string optionValue(const std::vector<std::string>& names) {
+  std::string joined;
+  bool quote = false;
+  for (const std::string& name : names) {
+    if (!joined.empty()) joined += ',';
+    joined += name;
+    quote = quote || name.find_first_of(" \t'\"$;&|<>()*?") != std::string::npos;
+  }
+  return quote ? "'" + joined + "'" : joined;
+}
+
+bool namedIn(const std::vector<std::string>& names, std::string_view name) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& kept) { return sameText(trimmed(kept), name); });
+}
+
+}  // namespace
+
+bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault,
+                   const HeaderChoices& choices) {
   if (!header.fault.empty()) return reject(fault, header.fault, header.faultColumn);
   columns = IsolateColumns();
+  columns.namedColumns = header.cells.size();
+  while (columns.namedColumns > 0 && trimmed(header.cells[columns.namedColumns - 1]).empty()) --columns.namedColumns;
   columns.testOfColumn.assign(header.cells.size(), 0);
   std::vector<int> columnOfTest(database.testCount + 1, 0);
-  for (std::size_t k = 0; k < header.cells.size(); ++k) {
+  std::vector<int> strangers;  // columns that are neither strain, test nor kept
+  for (std::size_t k = 0; k < columns.namedColumns; ++k) {
     const int column = static_cast<int>(k + 1);
     std::string_view name = trimmed(header.cells[k]);
-    if (sameText(name, "strain")) {
+    if (name.empty()) return reject(fault, "the column has no name", column);
+    const bool kept = namedIn(choices.keepColumns, name);
+    if (kept) {
+      for (int earlier : columns.keptColumns)
+        if (sameText(trimmed(header.cells[static_cast<std::size_t>(earlier - 1)]), name))
+          return reject(fault, "the column " + quotedValue(name) + " is named twice, also in column " +
+                                   std::to_string(earlier), column);
+      columns.keptColumns.push_back(column);
+      columns.keptNames.emplace_back(name);
+    }
+    if (sameText(name, trimmed(choices.strainColumn))) {
       if (columns.strainColumn != 0)
         return reject(fault, "the strain column is named twice, also in column " +
                                  std::to_string(columns.strainColumn), column);
       columns.strainColumn = column;
       continue;
     }
-    if (name.empty()) return reject(fault, "the column has no name", column);
+    int test = findTest(database, name);
+    if (test == kNoTest) {
+      if (!kept) strangers.push_back(column);
+      continue;
+    }
     std::string unknown = unknownTest(database, name);
     if (!unknown.empty()) return reject(fault, unknown, column);
-    int test = findTest(database, name);
     if (columnOfTest[test] != 0)
       return reject(fault, "the test " + excerpt(database.testNames[test]) + " is named twice, also in column " +
                                std::to_string(columnOfTest[test]), column);
     columnOfTest[test] = column;
     columns.testOfColumn[k] = test;
   }
-  if (columns.strainColumn == 0) return reject(fault, "the header row has no strain column");
+  for (const std::string& name : choices.keepColumns) {
+    bool found = false;
+    for (const std::string& keptName : columns.keptNames) found = found || sameText(keptName, trimmed(name));
+    if (!found)
+      return reject(fault, std::string(kKeepColumnsOption) + ": the header row has no column " +
+                               quotedValue(trimmed(name)));
+  }
+  if (!strangers.empty()) {
+    const int first = strangers.front();
+    std::string_view name = trimmed(header.cells[static_cast<std::size_t>(first - 1)]);
+    if (columns.strainColumn == 0 && looksLikeStrainColumn(name))
+      return reject(fault, unknownTest(database, name) + "; is this the strain column? use " +
+                               kStrainColumnOption + " " + optionValue({std::string(name)}), first);
+    std::vector<std::string> names;
+    for (int column : strangers) names.emplace_back(trimmed(header.cells[static_cast<std::size_t>(column - 1)]));
+    std::string message = unknownTest(database, name);
+    if (strangers.size() > 1) {
+      message += ", nor are";
+      for (std::size_t k = 1; k < strangers.size(); ++k)
+        message += (k > 1 ? ", " : " ") + quotedValue(names[k]) + " (column " + std::to_string(strangers[k]) + ")";
+    }
+    return reject(fault, message + "; to copy " + (strangers.size() > 1 ? "such columns" : "such a column") +
+                             " into the records, give " + kKeepColumnsOption + " " + optionValue(names),
+                  first);
+  }
+  if (columns.strainColumn == 0) {
+    if (choices.strainColumnNamed)
+      return reject(fault, std::string(kStrainColumnOption) + ": the header row has no column " +
+                               quotedValue(trimmed(choices.strainColumn)));
+    return reject(fault, std::string("the header row has no strain column: name it strain, or give ") +
+                             kStrainColumnOption + " NAME");
+  }
   return true;
+}
+
+void keptCells(const IsolateColumns& columns, const CsvRow& row, std::vector<std::string>& kept) {
+  kept.resize(columns.keptColumns.size());
+  for (std::size_t k = 0; k < columns.keptColumns.size(); ++k) {
+    const std::size_t at = static_cast<std::size_t>(columns.keptColumns[k] - 1);
+    if (at < row.cells.size()) {
+      kept[k] = row.cells[at];
+    } else {
+      kept[k].clear();
+    }
+  }
 }
 
 bool isEmptyRow(const CsvRow& row) {
@@ -149,12 +245,18 @@ bool readIsolateRow(const Database& database, const IsolateColumns& columns, con
   strain.reset();
   if (strainRead) strain = std::string(trimmed(row.cells[strainAt]));
   if (!row.fault.empty()) return reject(fault, row.fault, row.faultColumn);
-  if (row.cells.size() > columns.testOfColumn.size())
-    return reject(fault, std::to_string(row.cells.size()) + " cells where the header row has " +
-                             std::to_string(columns.testOfColumn.size()),
-                  static_cast<int>(columns.testOfColumn.size() + 1));
+  // Cells past the header's named columns may be empty: spreadsheets write
+  // the delimiters of columns that hold nothing.
+  for (std::size_t k = columns.namedColumns; k < row.cells.size(); ++k) {
+    if (trimmed(row.cells[k]).empty()) continue;
+    if (k >= columns.testOfColumn.size())
+      return reject(fault, std::to_string(row.cells.size()) + " cells where the header row has " +
+                               std::to_string(columns.testOfColumn.size()),
+                    static_cast<int>(columns.testOfColumn.size() + 1));
+    return reject(fault, quotedValue(trimmed(row.cells[k])) + " stands in a column with no name", static_cast<int>(k + 1));
+  }
   clearResults(database, results);
-  for (std::size_t k = 0; k < row.cells.size(); ++k) {
+  for (std::size_t k = 0; k < row.cells.size() && k < columns.namedColumns; ++k) {
     int test = columns.testOfColumn[k];
     if (test == 0) continue;
     std::string_view cell = trimmed(row.cells[k]);

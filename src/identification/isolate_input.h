@@ -31,16 +31,41 @@ bool resultsFromLine(const Database& database, std::string_view line, Results& r
 // "NAME=R,NAME=R": each named test gets its result; the others are not done.
 bool resultsFromList(const Database& database, std::string_view list, Results& results, InputFault& fault);
 
-// What the columns of a table hold: the strain column and the test of each
-// other column.
+// What the columns of a table hold: the strain column, the test of each
+// other column, and the columns copied unchanged into the records.
 struct IsolateColumns {
-  int strainColumn = 0;          // 1-based
-  std::vector<int> testOfColumn;  // [column - 1]; 0 for the strain column
+  int strainColumn = 0;                // 1-based
+  std::vector<int> testOfColumn;       // [column - 1]; 0 for a column that is no test
+  std::size_t namedColumns = 0;        // the header's columns up to its last with a name
+  std::vector<int> keptColumns;        // 1-based, in the order the header gives them
+  std::vector<std::string> keptNames;  // their names, as the header gives them
 };
 
-// The header row names the strain column ("strain") and test columns, each
-// test once, in any order.
-bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault);
+// What the command line says of the header row: the strain column's name
+// ("strain" unless --strain-column gives another) and the columns that are
+// neither strain nor test, to be copied into the records (--keep-columns).
+struct HeaderChoices {
+  std::string strainColumn = "strain";
+  bool strainColumnNamed = false;  // --strain-column given
+  std::vector<std::string> keepColumns;
+};
+
+// The option that names the columns to copy.
+constexpr const char* kKeepColumnsOption = "--keep-columns";
+constexpr const char* kStrainColumnOption = "--strain-column";
+
+// The header row names the strain column and test columns, each test once,
+// in any order, and any columns the choices keep; names are compared without
+// regard to case or blanks around them. Empty columns at the end of the row,
+// which spreadsheets write, are passed over. A column that is none of these
+// refuses the header, with a message that names every such column and the
+// option that takes them (or, for one that looks like the strain column,
+// the option that picks it).
+bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault,
+                   const HeaderChoices& choices = {});
+
+// The row's cells of the kept columns, unchanged; "" for a cell the row has not.
+void keptCells(const IsolateColumns& columns, const CsvRow& row, std::vector<std::string>& kept);
 
 // A row with nothing in any cell: an empty line, or only delimiters.
 bool isEmptyRow(const CsvRow& row);

@@ -4,13 +4,16 @@
 #include "identification/record_json.h"
 #include "identification/record_text.h"
 
-ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel) {
+ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel,
+                          const std::vector<std::string>& keptNames) {
   ReportSource source;
   source.matrix = &matrix;
   source.databaseLabel = databaseLabel;
   for (const std::string& name : matrix.speciesNames) source.speciesJson.push_back(jsonString(name));
   for (const std::string& name : matrix.database.testNames) source.testJson.push_back(jsonString(name));
   source.databaseJson = jsonString(databaseLabel);
+  source.keptNames = keptNames;
+  for (const std::string& name : keptNames) source.keptJson.push_back(jsonString(name));
   return source;
 }
 
@@ -22,6 +25,8 @@ void appendRecord(std::string& out, ReportFormat format, const ReportSource& sou
   }
 }
 
-void appendHeader(std::string& out, ReportFormat format) {
-  if (format == ReportFormat::csv) appendCsvHeader(out);
+void appendHeader(std::string& out, ReportFormat format, const ReportSource& source) {
+  if (format != ReportFormat::csv) return;
+  if (source.byteOrderMark) out += "\xEF\xBB\xBF";
+  appendCsvHeader(out, source);
 }

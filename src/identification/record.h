@@ -18,14 +18,24 @@ struct ReportSource {
   std::vector<std::string> speciesJson;  // 1-based
   std::vector<std::string> testJson;     // 1-based
   std::string databaseJson;
+  // The input's columns copied into every record (--keep-columns), and
+  // their names as JSON strings.
+  std::vector<std::string> keptNames;
+  std::vector<std::string> keptJson;
+  // The CSV output's delimiter, and whether it starts with a UTF-8
+  // byte-order mark (which spreadsheets need to read accents).
+  char csvDelimiter = ',';
+  bool byteOrderMark = false;
 };
 
-ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel);
+ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel,
+                          const std::vector<std::string>& keptNames = {});
 
 struct IsolateRecord {
   int row = 0;                        // the input row; 0 for an isolate given on the command line
   std::optional<std::string> strain;  // for a rejected row: its strain, when it could be read
   std::string error;                  // why the row was rejected; empty when it was identified
+  std::vector<std::string> kept;      // the cells of the kept columns, as the row gives them
   Identification identification;
 };
 
@@ -34,4 +44,6 @@ enum class ReportFormat { text, json, csv };
 
 // Appends the record in the format; the CSV format starts with its header row.
 void appendRecord(std::string& out, ReportFormat format, const ReportSource& source, const IsolateRecord& record);
-void appendHeader(std::string& out, ReportFormat format);
+// What comes before the first record: for CSV, the byte-order mark when
+// asked for and the header row.
+void appendHeader(std::string& out, ReportFormat format, const ReportSource& source);

@@ -7,7 +7,16 @@
 
 namespace {
 
-std::string optionalText(const std::optional<double>& value) { return value ? shortestText(*value) : ""; }
+std::string measureText(const std::optional<double>& value) {
+  return value ? shortestText(roundedToSignificant(*value, kMeasureDigits)) : "";
+}
+
+// The fields, then the record's kept cells.
+void appendRow(std::string& out, const ReportSource& source, std::vector<std::string> fields,
+               const std::vector<std::string>& kept) {
+  fields.insert(fields.end(), kept.begin(), kept.end());
+  appendCsvRow(out, fields, source.csvDelimiter);
+}
 
 std::string againstText(const Database& database, const CandidateReport& candidate) {
   std::string text;
@@ -20,29 +29,34 @@ std::string againstText(const Database& database, const CandidateReport& candida
 
 }  // namespace
 
-void appendCsvHeader(std::string& out) {
-  appendCsvRow(out, {"strain", "row", "rank", "number", "name", "score", "modal_likelihood_fraction", "distance",
-                  "distance_se", "against", "verdict", "error"});
+void appendCsvHeader(std::string& out, const ReportSource& source) {
+  appendRow(out, source,
+            {"strain", "row", "rank", "number", "name", "score", "modal_likelihood_fraction", "distance", "distance_se",
+             "against", "verdict", "error"},
+            source.keptNames);
 }
 
 void appendCsvRecord(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   std::string row = record.row != 0 ? std::to_string(record.row) : "";
   if (!record.error.empty()) {
-    appendCsvRow(out, {record.strain.value_or(""), row, "", "", "", "", "", "", "", "", "", record.error});
+    appendRow(out, source, {record.strain.value_or(""), row, "", "", "", "", "", "", "", "", "", record.error},
+              record.kept);
     return;
   }
   const Identification& identification = record.identification;
   const Matrix& matrix = *source.matrix;
   const std::string verdict = verdictName(identification.verdict);
   if (identification.candidates.empty()) {
-    appendCsvRow(out, {identification.strain, row, "", "", "", "", "", "", "", "", verdict, ""});
+    appendRow(out, source, {identification.strain, row, "", "", "", "", "", "", "", "", verdict, ""}, record.kept);
     return;
   }
   for (const CandidateReport& candidate : identification.candidates) {
-    appendCsvRow(out, {identification.strain, row, std::to_string(candidate.rank), std::to_string(candidate.species),
-                    matrix.speciesNames[candidate.species], shortestText(candidate.score),
-                    shortestText(candidate.fit.modalLikelihoodFraction), optionalText(candidate.fit.distance),
-                    optionalText(candidate.fit.distanceStandardError), againstText(matrix.database, candidate),
-                    candidate.rank == 1 ? verdict : "", ""});
+    appendRow(out, source,
+              {identification.strain, row, std::to_string(candidate.rank), std::to_string(candidate.species),
+               matrix.speciesNames[candidate.species], shortestText(candidate.score),
+               shortestText(candidate.fit.modalLikelihoodFraction), measureText(candidate.fit.distance),
+               measureText(candidate.fit.distanceStandardError), againstText(matrix.database, candidate),
+               candidate.rank == 1 ? verdict : "", ""},
+              record.kept);
   }
 }

@@ -6,8 +6,8 @@
 #include "identification/record.h"
 
 // strain,row,rank,number,name,score,modal_likelihood_fraction,distance,
-// distance_se,against,verdict,error
-void appendCsvHeader(std::string& out);
+// distance_se,against,verdict,error, then the kept columns under their names
+void appendCsvHeader(std::string& out, const ReportSource& source);
 
 // A row per candidate, the verdict on rank 1's; one row with no rank for an
 // isolate with no candidate, and for a rejected row with its error.

@@ -17,9 +17,10 @@ void appendKey(std::string& out, const char* key, bool first = false) {
   out += "\":";
 }
 
-void appendOptional(std::string& out, const std::optional<double>& value) {
+// A distance or its standard error, to 6 significant digits, or null.
+void appendMeasure(std::string& out, const std::optional<double>& value) {
   if (value) {
-    appendShortest(out, *value);
+    appendShortest(out, roundedToSignificant(*value, kMeasureDigits));
   } else {
     out += "null";
   }
@@ -57,9 +58,9 @@ void appendCandidates(std::string& out, const ReportSource& source, const Identi
     appendKey(out, "modal_likelihood_fraction");
     appendShortest(out, candidate.fit.modalLikelihoodFraction);
     appendKey(out, "distance");
-    appendOptional(out, candidate.fit.distance);
+    appendMeasure(out, candidate.fit.distance);
     appendKey(out, "distance_se");
-    appendOptional(out, candidate.fit.distanceStandardError);
+    appendMeasure(out, candidate.fit.distanceStandardError);
     appendKey(out, "against");
     appendAgainst(out, source, candidate.against);
     out += '}';
@@ -112,7 +113,21 @@ void appendSeparating(std::string& out, const ReportSource& source, const Identi
   out += ']';
 }
 
-void appendRejected(std::string& out, const IsolateRecord& record) {
+// "columns": the kept cells by their columns' names; nothing when none is kept.
+void appendKept(std::string& out, const ReportSource& source, const IsolateRecord& record) {
+  if (source.keptJson.empty()) return;
+  appendKey(out, "columns");
+  out += '{';
+  for (std::size_t k = 0; k < source.keptJson.size(); ++k) {
+    if (k > 0) out += ',';
+    out += source.keptJson[k];
+    out += ':';
+    out += jsonString(k < record.kept.size() ? record.kept[k] : std::string());
+  }
+  out += '}';
+}
+
+void appendRejected(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   out += '{';
   bool first = true;
   if (record.strain) {
@@ -122,6 +137,7 @@ void appendRejected(std::string& out, const IsolateRecord& record) {
   }
   appendKey(out, "row", first);
   appendShortest(out, record.row);
+  appendKept(out, source, record);
   appendKey(out, "error");
   out += jsonString(record.error);
   out += "}\n";
@@ -135,7 +151,7 @@ std::string jsonString(const std::string& text) {
 
 void appendJsonRecord(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   if (!record.error.empty()) {
-    appendRejected(out, record);
+    appendRejected(out, source, record);
     return;
   }
   const Identification& identification = record.identification;
@@ -146,6 +162,7 @@ void appendJsonRecord(std::string& out, const ReportSource& source, const Isolat
     appendKey(out, "row");
     appendShortest(out, record.row);
   }
+  appendKept(out, source, record);
   appendKey(out, "database");
   out += source.databaseJson;
   appendKey(out, "tests_done");
@@ -157,7 +174,11 @@ void appendJsonRecord(std::string& out, const ReportSource& source, const Isolat
   out += verdictName(identification.verdict);
   out += '"';
   appendKey(out, "likelihood_ratio");
-  appendOptional(out, identification.likelihoodRatio);
+  if (identification.likelihoodRatio) {
+    appendShortest(out, *identification.likelihoodRatio);
+  } else {
+    out += "null";
+  }
   appendKey(out, "candidates");
   appendCandidates(out, source, identification);
   appendKey(out, "next_tests");

@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "text/text_columns.h"
 
@@ -75,6 +77,16 @@ std::string optionalText(const std::optional<double>& value, const char* format)
   return text;
 }
 
+// The kept columns (--keep-columns), each with its name.
+void appendKept(std::string& out, const ReportSource& source, const IsolateRecord& record) {
+  if (source.keptNames.empty()) return;
+  std::vector<std::string> items;
+  for (std::size_t k = 0; k < source.keptNames.size(); ++k)
+    items.push_back(source.keptNames[k] + ": " + (k < record.kept.size() ? record.kept[k] : std::string()));
+  for (std::size_t k = 0; k + 1 < items.size(); ++k) items[k] += ';';
+  appendWrapped(out, " Kept columns:", items, 4);
+}
+
 void appendTitle(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   const Identification& identification = record.identification;
   out += "Strain " + (identification.strain.empty() ? std::string("(none)") : identification.strain);
@@ -86,6 +98,15 @@ void appendTitle(std::string& out, const ReportSource& source, const IsolateReco
 // Under low discrimination, the candidates that together reach 0.99.
 void appendVerdict(std::string& out, const Matrix& matrix, const Identification& identification) {
   std::string heading = std::string("Verdict: ") + verdictName(identification.verdict);
+  if (identification.verdict == Verdict::tooFewTests) {
+    if (identification.testsDone == 0) {
+      out += heading + ": none done\n";
+    } else {
+      appendFormatted(out, "%s: %d done; the profile fits %d species\n", heading.c_str(), identification.testsDone,
+                      identification.fittingSpecies);
+    }
+    return;
+  }
   if (identification.verdict != Verdict::lowDiscrimination) {
     out += heading + "\n";
     return;
@@ -98,9 +119,7 @@ void appendVerdict(std::string& out, const Matrix& matrix, const Identification&
     names.push_back(matrix.speciesNames[candidate.species]);
   }
   names = listItems(names, true);
-  char total[64];
-  std::snprintf(total, sizeof total, "together reach %.3f", sum);
-  names.push_back(total);
+  names.push_back("together reach " + shownScore(static_cast<float>(sum)));
   appendWrapped(out, heading + ";", names, 4);
 }
 
@@ -125,7 +144,7 @@ void appendCandidates(std::string& out, const Matrix& matrix, const Identificati
     } else {
       appendFormatted(out, " %4d %s%*s", candidate.rank, name.c_str(), kNameWidth - columns, "");
     }
-    appendFormatted(out, "%7.3f%10.3g%7s%7s\n", candidate.score, candidate.fit.modalLikelihoodFraction,
+    appendFormatted(out, "%7s%10.2e%7s%7s\n", shownScore(candidate.score).c_str(), candidate.fit.modalLikelihoodFraction,
                     optionalText(candidate.fit.distance, "%.3f").c_str(),
                     optionalText(candidate.fit.distanceStandardError, "%.1f").c_str());
     appendAgainst(out, matrix.database, candidate);
@@ -165,6 +184,26 @@ void appendSeparating(std::string& out, const Database& database, const Identifi
 
 }  // namespace
 
+// The thresholds a shown score must not seem to reach when it does not.
+constexpr float kShownThresholds[] = {kExcellentScore, kVeryGoodScore, kGoodScore, kAcceptableScore,
+                                      kDiscriminatedShare, kCandidateScore};
+
+// A score to three decimals, rounded to the nearest unless that would put it
+// on a threshold it does not reach (0.99857 is "0.998", not "0.999" beside
+// "very good"): then rounded down.
+std::string shownScore(float score) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(score));
+  const float shown = std::strtof(text, nullptr);
+  for (float threshold : kShownThresholds) {
+    if (score < threshold && shown >= threshold) {
+      std::snprintf(text, sizeof text, "%.3f", std::floor(static_cast<double>(score) * 1000) / 1000);
+      break;
+    }
+  }
+  return text;
+}
+
 void appendTextRecord(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   if (!record.error.empty()) {
     appendFormatted(out, "Row %d", record.row);
@@ -174,6 +213,7 @@ void appendTextRecord(std::string& out, const ReportSource& source, const Isolat
   }
   const Matrix& matrix = *source.matrix;
   appendTitle(out, source, record);
+  appendKept(out, source, record);
   appendVerdict(out, matrix, record.identification);
   appendCandidates(out, matrix, record.identification);
   appendNextTests(out, matrix.database, record.identification);

@@ -5,6 +5,12 @@ Verdict verdictOf(const std::vector<float>& scores, std::optional<double> bestSt
   return verdictOfBest(scores.front(), bestStandardError);
 }
 
+Verdict verdictOf(const std::vector<float>& scores, std::optional<double> bestStandardError, int testsDone,
+                  float topScore) {
+  if (testsDone == 0 || (topScore > 0 && topScore < kCandidateScore)) return Verdict::tooFewTests;
+  return verdictOf(scores, bestStandardError);
+}
+
 bool identifies(Verdict verdict) {
   return verdict == Verdict::excellent || verdict == Verdict::veryGood || verdict == Verdict::good ||
          verdict == Verdict::acceptable;
@@ -28,6 +34,7 @@ const char* verdictName(Verdict verdict) {
     case Verdict::good: return "good";
     case Verdict::acceptable: return "acceptable";
     case Verdict::lowDiscrimination: return "low discrimination";
+    case Verdict::tooFewTests: return "too few tests";
   }
   return "";
 }

@@ -1,5 +1,6 @@
 #include "text/csv_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -20,13 +21,21 @@ bool refill(CsvReader& reader) {
     reader.end = unread;
   }
   if (reader.end == reader.buffer.size()) reader.buffer.resize(reader.buffer.size() + kChunk);
+  // Only what the input holds now is taken (sgetn would wait for the whole
+  // room), so that a row that has come through a pipe is read at once.
+  if (reader.input->sgetc() == std::char_traits<char>::eof()) {
+    reader.inputEnded = true;
+    return false;
+  }
+  std::streamsize room = static_cast<std::streamsize>(reader.buffer.size() - reader.end);
   std::streamsize got = reader.input->sgetn(reader.buffer.data() + reader.end,
-                                            static_cast<std::streamsize>(reader.buffer.size() - reader.end));
+                                            std::min(room, std::max<std::streamsize>(1, reader.input->in_avail())));
   if (got <= 0) {
     reader.inputEnded = true;
     return false;
   }
   reader.end += static_cast<std::size_t>(got);
+  reader.bytesRead += got;
   return true;
 }
 
@@ -117,8 +126,15 @@ struct RowBuilder {
   void finish() { row.cells.resize(used); }
 };
 
+// A CR is a line end by itself or with the LF after it. When the LF is not
+// at hand yet, the row is not held back for it: the next row skips it.
 void takeLineEnd(CsvReader& reader, int c) {
-  if (c == '\r' && peekByte(reader) == '\n') ++reader.position;
+  if (c != '\r') return;
+  if (!csvInputAtHand(reader)) {
+    reader.lineFeedMayFollow = true;
+    return;
+  }
+  if (peekByte(reader) == '\n') ++reader.position;
 }
 
 }  // namespace
@@ -132,10 +148,19 @@ CsvReader openCsv(std::streambuf& input) {
   return reader;
 }
 
+bool csvInputAtHand(CsvReader& reader) {
+  if (reader.position < reader.end || reader.inputEnded) return true;
+  return reader.input->in_avail() != 0;
+}
+
 bool readCsvRow(CsvReader& reader, CsvRow& row) {
   if (reader.delimiter == 0) reader.delimiter = detectDelimiter(reader);
   row.fault.clear();
   row.faultColumn = 0;
+  if (reader.lineFeedMayFollow) {
+    reader.lineFeedMayFollow = false;
+    if (peekByte(reader) == '\n') ++reader.position;
+  }
   if (peekByte(reader) < 0) return false;
   row.row = ++reader.rowsRead;
 

@@ -30,6 +30,8 @@ struct CsvReader {
   std::vector<char> buffer;
   std::size_t position = 0, end = 0;
   bool inputEnded = false;
+  bool lineFeedMayFollow = false;  // the last row ended with a CR, and what came after it was not yet there
+  long long bytesRead = 0;  // from the input so far
 };
 
 // A reader at the start of the input; a UTF-8 byte-order mark there is skipped.
@@ -41,6 +43,10 @@ CsvReader openCsv(std::streambuf& input);
 // quote not closed, text after a closing quote, an over-long row) is
 // reported in the row, and reading goes on at the next row.
 bool readCsvRow(CsvReader& reader, CsvRow& row);
+
+// Whether the reader can go on without waiting for the input: it holds
+// unread bytes, the input has more at hand, or it has ended.
+bool csvInputAtHand(CsvReader& reader);
 
 // A cell without the blanks and tabs at either end, as the readers of
 // tables take every name and value.

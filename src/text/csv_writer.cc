@@ -19,9 +19,9 @@ void appendField(std::string& out, const std::string& text) {
 
 }  // namespace
 
-void appendCsvRow(std::string& out, const std::vector<std::string>& fields) {
+void appendCsvRow(std::string& out, const std::vector<std::string>& fields, char delimiter) {
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    if (k > 0) out += ',';
+    if (k > 0) out += delimiter;
     appendField(out, fields[k]);
   }
   out += "\r\n";

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // Appends the number (a float, a double or an integer); a float stays a
@@ -13,6 +15,18 @@ void appendShortest(std::string& out, Number value) {
   auto written = std::to_chars(text, text + sizeof text, value);
   out.append(text, written.ptr);
 }
+
+// The value rounded to `digits` significant decimal digits: a measure
+// formed from whole percentages, freed of the floating-point noise of its
+// square root or quotient (0.05, not 0.050000000000000044).
+inline double roundedToSignificant(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return std::strtod(text, nullptr);
+}
+
+// Significant digits of the measures derived from whole percentages.
+constexpr int kMeasureDigits = 6;
 
 template <typename Number>
 std::string shortestText(Number value) {

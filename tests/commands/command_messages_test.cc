@@ -153,8 +153,8 @@ TEST(CommandMessages, CtrlCEndsEveryCommandAlike) {
 }
 
 // Ctrl+C while a batch waits for its next row: the rows read are
-// identified and their records written whole, then the same line and
-// status.
+// identified and their records written whole; the batch says so, with
+// status 130.
 TEST(CommandMessages, CtrlCInABatchWritesTheRecordsOfTheRowsRead) {
   TempDir dir;
   copySessionDatabases(dir.path);
@@ -179,7 +179,7 @@ TEST(CommandMessages, CtrlCInABatchWritesTheRecordsOfTheRowsRead) {
       runProgram(dir.path, {"identify", "--input", fifo, "--format", "json", "--threads", "2"}, "", ctrlC);
   ::close(writer);
   EXPECT_EQ(result.status, 130);
-  EXPECT_EQ(result.errors, "zytaxa: interrupted\n");
+  EXPECT_EQ(result.errors, "zytaxa: stopped by Ctrl+C; the records of 3 rows, up to row 4, were written whole\n");
   std::vector<std::string> strains;
   for (std::size_t at = 0, end; (end = result.transcript.find('\n', at)) != std::string::npos; at = end + 1)
     strains.push_back(nlohmann::json::parse(result.transcript.substr(at, end - at))["strain"]);

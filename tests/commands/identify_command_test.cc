@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -80,8 +82,12 @@ TEST(IdentifyCommand, JsonRecordFieldByField) {
     EXPECT_NE(result.transcript.find(std::string("\"score\":") + shortest + ","), std::string::npos) << shortest;
     EXPECT_NEAR(score, expected[k].score, 1e-6);
     EXPECT_NEAR(c["modal_likelihood_fraction"].get<double>(), expected[k].fraction, 1e-12);
-    EXPECT_NEAR(c["distance"].get<double>(), expected[k].distance, 1e-11);
-    EXPECT_NEAR(c["distance_se"].get<double>(), expected[k].standardError, 1e-11);
+    // The distance and its standard error to 6 significant digits.
+    EXPECT_NEAR(c["distance"].get<double>(), expected[k].distance, 5e-7);
+    EXPECT_NEAR(c["distance_se"].get<double>(), expected[k].standardError, 5e-6);
+    char six[32];
+    std::snprintf(six, sizeof six, "%.6g", c["distance"].get<double>());
+    EXPECT_EQ(std::strtod(six, nullptr), c["distance"].get<double>());
   }
   EXPECT_EQ(candidates[0]["against"], Json::array());
   EXPECT_EQ(candidates[2]["against"], Json::parse(R"([{"test":"Germ tube","result":"+","percent":20}])"));
@@ -92,8 +98,16 @@ TEST(IdentifyCommand, JsonRecordFieldByField) {
   EXPECT_NEAR(next[0]["bits"].get<double>(), 0.239138921198, 1e-6);
   EXPECT_EQ(next[0]["percent"], Json::parse("[95, 50, 5]"));
 
-  EXPECT_EQ(r["separating_tests"], Json::parse(R"([{"number":3,"name":"Gamma, yeast","tests":[]},
-      {"number":2,"name":"Beta yeast","tests":[{"test":"HYPHAE","difference":90}]}])"));
+  // The first runner-up only, unless --separating asks for more.
+  EXPECT_EQ(r["separating_tests"], Json::parse(R"([{"number":3,"name":"Gamma, yeast","tests":[]}])"));
+  for (const char* count : {"2", "9"}) {
+    ProgramResult more = matrix.run({"--results", "+- 0+", "--format", "json", "--separating", count});
+    EXPECT_EQ(jsonLines(more.transcript).at(0)["separating_tests"],
+              Json::parse(R"([{"number":3,"name":"Gamma, yeast","tests":[]},
+                  {"number":2,"name":"Beta yeast","tests":[{"test":"HYPHAE","difference":90}]}])"));
+  }
+  ProgramResult none = matrix.run({"--results", "+- 0+", "--format", "json", "--separating", "0"});
+  EXPECT_EQ(jsonLines(none.transcript).at(0)["separating_tests"], Json::array());
 }
 
 // Undefined values are null; with one candidate there is no ratio.
@@ -102,7 +116,7 @@ TEST(IdentifyCommand, JsonNulls) {
   ProgramResult result = matrix.run({"--results", "0000", "--format", "json", "--min-score", "0.34"});
   ASSERT_EQ(result.status, 0) << result.errors;
   Json r = jsonLines(result.transcript).at(0);
-  EXPECT_EQ(r["verdict"], "no identification");
+  EXPECT_EQ(r["verdict"], "too few tests");
   EXPECT_TRUE(r["likelihood_ratio"].is_null());
   EXPECT_EQ(r["candidates"], Json::array());
   EXPECT_EQ(r["next_tests"].size(), 4u);
@@ -159,10 +173,12 @@ TEST(IdentifyCommand, BatchRecordsAndExitStatus) {
       {"quotes", "\"strain\",\"Germ tube\"\n\"A, \"\"1\"\"\",\"+\"\n", 0, {"A, \"1\""}, ""},
       {"empty rows have no record", "strain,GERM\n\nA,+\n,\n", 0, {"A"}, ""},
       {"a bad cell", "strain,GERM,CHLA\nA,+,-\nB,+,x\nC,-,-\n", 1,
-       {"A", "error: row 3, column 3 (CHLA): 'x' is not a result", "C"}, ""},
+       {"A", "error: row 3, column 3 (CHLA): 'x' is not a result", "C"},
+       "zytaxa: 1 of 3 rows refused (row 3); their records say why\n"},
       {"too many cells", "strain,GERM\nA,+,+\nB,-\n", 1,
-       {"error: row 2, column 3: 3 cells where the header row has 2", "B"}, ""},
-      {"a quote not closed", "strain,GERM\nA,\"+\n", 1, {"error: row 2, column 2 (GERM): the double quote"}, ""},
+       {"error: row 2, column 3: 3 cells where the header row has 2", "B"}, "1 of 2 rows refused (row 2)"},
+      {"a quote not closed", "strain,GERM\nA,\"+\n", 1, {"error: row 2, column 2 (GERM): the double quote"},
+       "1 of 1 row refused (row 2)"},
       {"no strain column", "GERM,CHLA\n+,-\n", 2, {}, "row 1: the header row has no strain column"},
       {"an unknown column", "strain,GERM,XYZW\n", 2, {}, "row 1, column 3 (XYZW): 'XYZW' is not a test"},
       {"a test named twice", "strain,GERM,Germ tube\n", 2, {}, "row 1, column 3 (Germ tube): the test Germ tube is named twice"},

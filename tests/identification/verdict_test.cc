@@ -40,6 +40,30 @@ TEST(Verdict, ThresholdsAndPrecedence) {
   }
 }
 
+// Too few tests comes before every other verdict: no test done, or the best
+// of all species under the candidates' 0.01. A profile every species is
+// ruled out by stays "no identification".
+TEST(Verdict, TooFewTests) {
+  struct Case {
+    std::vector<float> scores;
+    int testsDone;
+    float topScore;
+    std::string verdict;
+  };
+  const Case cases[] = {
+      {{0.5f, 0.5f}, 0, 0.5f, "too few tests"},
+      {{}, 1, below(0.01f), "too few tests"},
+      {{}, 1, 0.0f, "no identification"},
+      {{}, 3, 0.4f, "no identification"},  // a --min-score above the best
+      {{0.01f}, 1, 0.01f, "low discrimination"},
+      {{0.995f}, 5, 0.995f, "very good"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verdict);
+    EXPECT_EQ(verdictName(verdictOf(c.scores, std::nullopt, c.testsDone, c.topScore)), c.verdict);
+  }
+}
+
 TEST(Verdict, CandidatesThatTogetherReachTheShare) {
   struct Case {
     std::vector<float> scores;

@@ -29,9 +29,6 @@ const char* const kIdentifyColumnsLegend =
 
 namespace {
 
-constexpr int kClinical = 1;
-constexpr int kGeneral = 2;
-
 // The matrix the command names. --matrix DIR with only the general set of
 // files in it takes that set unless --db is given; otherwise --db chooses.
 // The catalogue's database is looked for as the dialogue looks for it.

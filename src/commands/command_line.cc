@@ -26,6 +26,7 @@
 #include "commands/matrix_show.h"
 #include "commands/output_file.h"
 #include "commands/thread_count.h"
+#include "commands/validate.h"
 #include "text/quoted.h"
 
 namespace {
@@ -285,6 +286,10 @@ void addMatrixEvaluate(CLI::App& matrix, std::function<int()>& command) {
                                 "the seed of the strains (default 1): the same\nseed, the same report");
   CLI::Option* threads = addNumber(*evaluate, "--threads", words->threads, "N", "threads (default: one per core)");
   addChoice(*evaluate, "--format", words->format, {"text", "json", "csv"}, "text (the default), json or csv");
+  evaluate
+      ->add_option("--tests", arguments->panel,
+                   "the panel: the simulated strains get only these\ntests (default: every test)")
+      ->option_text("CODE,...");
   evaluate->add_option("--svg", arguments->svgFile, "also draw who is taken for whom into FILE")->option_text("FILE");
   evaluate->callback([&command, arguments, words, takeSource, strains, error, seed, threads] {
     takeSource();
@@ -315,6 +320,42 @@ void addMatrixShow(CLI::App& matrix, std::function<int()>& command) {
   });
 }
 
+void addMatrixValidate(CLI::App& matrix, std::function<int()>& command) {
+  struct Words {
+    std::string format = "text", threads;
+  };
+  auto arguments = std::make_shared<ValidateArguments>();
+  auto words = std::make_shared<Words>();
+  CLI::App* validate =
+      matrix.add_subcommand("validate", "how well a matrix identifies a laboratory's\nstrains of known species");
+  std::function<void()> takeSource = addMatrixSource(*validate, arguments->matrix);
+  validate
+      ->add_option("--strains", arguments->strainsFile,
+                   "the known strains: a CSV table with a species\ncolumn, a strain column if wished, and the tests")
+      ->required()
+      ->option_text("FILE");
+  validate
+      ->add_option("--synonyms", arguments->synonymsFile,
+                   "a CSV table of old name, current name, under\na header row: the laboratory's names mapped")
+      ->option_text("FILE");
+  validate
+      ->add_option("--tests", arguments->panel,
+                   "the panel: only these tests of the table are\nread (default: every test it has)")
+      ->option_text("CODE,...");
+  CLI::Option* threads = addNumber(*validate, "--threads", words->threads, "N", "threads (default: one per core)");
+  addChoice(*validate, "--format", words->format, {"text", "json", "csv"}, "text (the default), json or csv");
+  validate->add_option("--svg", arguments->svgFile, "also draw the verdicts and confusions into FILE")
+      ->option_text("FILE");
+  validate->callback([&command, arguments, words, takeSource, threads] {
+    takeSource();
+    takeNumber(threads, words->threads, arguments->threads, 1, kMaxThreads);
+    arguments->format = words->format == "json"  ? ReportFormat::json
+                        : words->format == "csv" ? ReportFormat::csv
+                                                 : ReportFormat::text;
+    setCommand(command, [arguments] { return runValidate(*arguments, std::cout, std::cerr); });
+  });
+}
+
 void addMatrixListing(CLI::App& matrix, std::function<int()>& command, ListedItems items) {
   auto arguments = std::make_shared<ListingArguments>();
   auto format = std::make_shared<std::string>("text");
@@ -334,13 +375,14 @@ void addMatrixListing(CLI::App& matrix, std::function<int()>& command, ListedIte
 }
 
 void addMatrixCommands(CLI::App& app, std::function<int()>& command) {
-  CLI::App* matrix =
-      app.add_subcommand("matrix", "import, export, check, evaluate, show and list\nthe tests and species of a matrix");
+  CLI::App* matrix = app.add_subcommand(
+      "matrix", "import, export, check, evaluate, validate, show\nand list the tests and species of a matrix");
   matrix->require_subcommand(1);
   addMatrixImport(*matrix, command);
   addMatrixExport(*matrix, command);
   addMatrixCheck(*matrix, command);
   addMatrixEvaluate(*matrix, command);
+  addMatrixValidate(*matrix, command);
   addMatrixShow(*matrix, command);
   addMatrixListing(*matrix, command, ListedItems::tests);
   addMatrixListing(*matrix, command, ListedItems::species);

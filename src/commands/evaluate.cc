@@ -10,6 +10,7 @@
 #include "commands/confusion_svg.h"
 #include "commands/evaluation_report.h"
 #include "commands/interruption.h"
+#include "identification/isolate_input.h"
 #include "commands/matrix_source.h"
 #include "commands/source_matrix.h"
 #include "commands/output_file.h"
@@ -64,11 +65,16 @@ int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostr
   checkPercentagesUsable(source.matrix, source.files);
   const Database& database = source.matrix.database;
   if (database.speciesCount == 0) fail(source.files.speciesFile + " names no species");
+  std::vector<bool> panel;
+  InputFault fault;
+  if (!arguments.panel.empty() && !panelFromList(database, arguments.panel, panel, fault))
+    fail("--tests: " + fault.message, kExitUsage);
   if (!arguments.svgFile.empty()) checkWritable(arguments.svgFile);
 
   ScoringTable table = scoringTable(database);
   EvaluationReport report = evaluateWithoutStrains(source.matrix, table, source.label);
-  report.settings = SimulationSettings{arguments.strains, arguments.misread, arguments.seed, threadCount(arguments.threads)};
+  report.settings =
+      SimulationSettings{arguments.strains, arguments.misread, arguments.seed, threadCount(arguments.threads), panel};
   {
     // The strains' threads are stopped and waited for; nothing is written.
     InterruptsHeld held;

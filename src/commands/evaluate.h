@@ -18,6 +18,7 @@ struct EvaluateArguments {
   int threads = 0;  // 0: one per core
   ReportFormat format = ReportFormat::text;
   std::string svgFile;  // empty: no picture
+  std::string panel;    // --tests CODE,...: the tests the strains get; empty: all
 };
 
 // Runs the command; returns kExitNormal, or throws the CommandError of a

@@ -39,8 +39,24 @@ void appendSettings(std::string& out, const EvaluationReport& report) {
   appendLine(out, matrixHeading(report.label, database));
   const SimulationSettings& settings = report.settings;
   long strains = static_cast<long>(settings.strainsPerSpecies) * database.speciesCount;
-  appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +
-                      std::to_string(strains) + " in all), every test done,");
+  if (settings.panel.empty()) {
+    appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +
+                        std::to_string(strains) + " in all), every test done,");
+  } else {
+    std::vector<std::string> tests = panelTests(database, settings.panel);
+    appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +
+                        std::to_string(strains) + " in all),");
+    std::string line = "  the " + std::to_string(tests.size()) + (tests.size() == 1 ? " test" : " tests") + " of the panel done:";
+    for (size_t k = 0; k < tests.size(); ++k) {
+      std::string item = " " + tests[k] + (k + 1 < tests.size() ? "," : "");
+      if (textColumns(line) + textColumns(item) > 79) {
+        appendLine(out, line);
+        line = "   ";
+      }
+      line += item;
+    }
+    appendLine(out, line + ";");
+  }
   appendLine(out, "  each result misread with chance " + shortestText(settings.misreadRate) + ", seed " +
                       std::to_string(settings.seed));
   Shares overall = overallShares(report);
@@ -154,7 +170,20 @@ Json pairsJson(const std::vector<SpeciesPair>& pairs) {
 
 }  // namespace
 
-std::string percentText(double share) { return fixed(100 * share, 1) + "%"; }
+// A share that one decimal would show as 0.0% or 100.0% without being so
+// is written "<0.1%" or ">99.9%".
+std::string percentText(double share) {
+  if (share > 0 && share < 0.0005) return "<0.1%";
+  if (share < 1 && share >= 0.9995) return ">99.9%";
+  return fixed(100 * share, 1) + "%";
+}
+
+std::vector<std::string> panelTests(const Database& database, const std::vector<bool>& panel) {
+  std::vector<std::string> tests;
+  for (int j = 1; j <= database.testCount && static_cast<size_t>(j) < panel.size(); ++j)
+    if (panel[static_cast<size_t>(j)]) tests.push_back(database.testNames[j]);
+  return tests;
+}
 
 EvaluationReport evaluateWithoutStrains(const Matrix& matrix, const ScoringTable& table, const std::string& label) {
   EvaluationReport report;
@@ -222,6 +251,7 @@ std::string evaluationJson(const EvaluationReport& report) {
   json["strains_per_species"] = report.settings.strainsPerSpecies;
   json["misread"] = report.settings.misreadRate;
   json["seed"] = report.settings.seed;
+  if (!report.settings.panel.empty()) json["panel"] = panelTests(database, report.settings.panel);
   Json species = Json::array();
   for (int i = 1; i <= database.speciesCount; ++i) {
     const SelfIdentification& self = report.selves[static_cast<size_t>(i - 1)];

@@ -35,8 +35,12 @@ Shares overallShares(const EvaluationReport& report);
 // wrong, then lowest own score; equals in species order.
 std::vector<int> worstFirst(const EvaluationReport& report);
 
-// A share as a percentage with one decimal: "12.5%".
+// A share as a percentage with one decimal: "12.5%"; a share above 0 that
+// would show as 0.0% is "<0.1%", one below 1 that would show as 100.0% ">99.9%".
 std::string percentText(double share);
+
+// The names of the panel's tests, in test order.
+std::vector<std::string> panelTests(const Database& database, const std::vector<bool>& panel);
 
 // The share its strains are taken for the species it is most often taken for.
 double topConfusionShare(const EvaluationReport& report, int species);

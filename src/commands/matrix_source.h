@@ -7,6 +7,13 @@
 
 #include "database/matrix.h"
 
+#include "text/exit_status.h"
+
+// The matrix commands' statuses besides 0: the table, the matrix or its
+// files would not do; a command-line fault found once the matrix is read.
+constexpr int kMatrixCommandFailed = kExitFailed;
+constexpr int kMatrixCommandLine = kExitUsage;
+
 struct MatrixSource {
   std::string directory;  // DIR; empty: the catalogue's database (--db)
   int databaseType = 1;   // the set of files, --as or --db: 1 clinical, 2 general

@@ -14,7 +14,13 @@ std::vector<CandidateReport> candidateReports(const Database& database, const Re
   std::vector<CandidateReport> reports;
   for (int k = 1; k <= count && candidates[k].score >= minScore; ++k) {
     CandidateReport report;
-    report.rank = k;
+    // Equal scores keep the species order the ranking leaves them in; they
+    // share the rank of the first of them, and the next score's rank counts
+    // them all (1, 1, 3).
+    const bool tiedAbove = !reports.empty() && reports.back().score == candidates[k].score;
+    report.rank = tiedAbove ? reports.back().rank : k;
+    report.tied = tiedAbove;
+    if (tiedAbove) reports.back().tied = true;
     report.species = speciesOf(candidates[k]);
     report.score = candidates[k].score;
     report.against = againstResults(database, results, report.species);

@@ -22,7 +22,8 @@ struct IdentificationSettings {
 };
 
 struct CandidateReport {
-  int rank = 0;     // 1 for the best
+  int rank = 0;     // 1 for the best; tied candidates share the rank of the first of them
+  bool tied = false;  // another candidate has exactly the same score
   int species = 0;  // its number in the database
   float score = 0;  // the identification score, as the dialogue gives it
   std::vector<AgainstResult> against;

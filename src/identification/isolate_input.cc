@@ -143,6 +143,23 @@ bool namedIn(const std::vector<std::string>& names, std::string_view name) {
 
 }  // namespace
 
+bool panelFromList(const Database& database, std::string_view list, std::vector<bool>& panel, InputFault& fault) {
+  panel.assign(static_cast<std::size_t>(database.testCount) + 1, false);
+  for (;;) {
+    std::size_t comma = list.find(',');
+    std::string_view name = trimmed(list.substr(0, comma));
+    if (name.empty()) return reject(fault, "an empty test name: give the tests as CODE,CODE,...");
+    std::string unknown = unknownTest(database, name);
+    if (!unknown.empty()) return reject(fault, unknown);
+    int test = findTest(database, name);
+    if (panel[static_cast<std::size_t>(test)])
+      return reject(fault, "the test " + database.testNames[test] + " is named twice");
+    panel[static_cast<std::size_t>(test)] = true;
+    if (comma == std::string_view::npos) return true;
+    list.remove_prefix(comma + 1);
+  }
+}
+
 bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumns& columns, InputFault& fault,
                    const HeaderChoices& choices) {
   if (!header.fault.empty()) return reject(fault, header.fault, header.faultColumn);
@@ -172,7 +189,18 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
       columns.strainColumn = column;
       continue;
     }
+    if (choices.knownSpecies && sameText(name, "species")) {
+      if (columns.speciesColumn != 0)
+        return reject(fault, "the species column is named twice, also in column " +
+                                 std::to_string(columns.speciesColumn), column);
+      columns.speciesColumn = column;
+      continue;
+    }
     int test = findTest(database, name);
+    if (test == kNoTest && !kept && choices.unknownColumns != nullptr) {
+      choices.unknownColumns->push_back({unknownTest(database, name), column});
+      continue;
+    }
     if (test == kNoTest) {
       if (!kept) strangers.push_back(column);
       continue;
@@ -210,6 +238,13 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
                              " into the records, give " + kKeepColumnsOption + " " + optionValue(names),
                   first);
   }
+  if (choices.knownSpecies) {
+    if (columns.speciesColumn == 0) return reject(fault, "the header row has no species column");
+    if (choices.strainColumnNamed && columns.strainColumn == 0)
+      return reject(fault, std::string(kStrainColumnOption) + ": the header row has no column " +
+                               quotedValue(trimmed(choices.strainColumn)));
+    return true;
+  }
   if (columns.strainColumn == 0) {
     if (choices.strainColumnNamed)
       return reject(fault, std::string(kStrainColumnOption) + ": the header row has no column " +
@@ -241,7 +276,7 @@ bool isEmptyRow(const CsvRow& row) {
 bool readIsolateRow(const Database& database, const IsolateColumns& columns, const CsvRow& row, Results& results,
                     std::optional<std::string>& strain, InputFault& fault) {
   const std::size_t strainAt = static_cast<std::size_t>(columns.strainColumn - 1);
-  bool strainRead = strainAt < row.cells.size() && (row.fault.empty() || row.faultColumn != columns.strainColumn);
+  bool strainRead = columns.strainColumn > 0 && strainAt < row.cells.size() && (row.fault.empty() || row.faultColumn != columns.strainColumn);
   strain.reset();
   if (strainRead) strain = std::string(trimmed(row.cells[strainAt]));
   if (!row.fault.empty()) return reject(fault, row.fault, row.faultColumn);

@@ -31,10 +31,15 @@ bool resultsFromLine(const Database& database, std::string_view line, Results& r
 // "NAME=R,NAME=R": each named test gets its result; the others are not done.
 bool resultsFromList(const Database& database, std::string_view list, Results& results, InputFault& fault);
 
+// "CODE,CODE,...": the tests of a panel, each named as in --tests; the
+// panel's element j is true for test j (1-based; element 0 unused).
+bool panelFromList(const Database& database, std::string_view list, std::vector<bool>& panel, InputFault& fault);
+
 // What the columns of a table hold: the strain column, the test of each
 // other column, and the columns copied unchanged into the records.
 struct IsolateColumns {
-  int strainColumn = 0;                // 1-based
+  int strainColumn = 0;                // 1-based; 0 when there is none
+  int speciesColumn = 0;               // 1-based, in a table of known strains; 0 otherwise
   std::vector<int> testOfColumn;       // [column - 1]; 0 for a column that is no test
   std::size_t namedColumns = 0;        // the header's columns up to its last with a name
   std::vector<int> keptColumns;        // 1-based, in the order the header gives them
@@ -48,6 +53,12 @@ struct HeaderChoices {
   std::string strainColumn = "strain";
   bool strainColumnNamed = false;  // --strain-column given
   std::vector<std::string> keepColumns;
+  // A table of strains of known species: a "species" column is needed and
+  // the strain column may be left out.
+  bool knownSpecies = false;
+  // When given, a column that names no test (and is not kept) is added here
+  // and left unread, instead of refusing the header row.
+  std::vector<InputFault>* unknownColumns = nullptr;
 };
 
 // The option that names the columns to copy.

@@ -32,14 +32,14 @@ std::string againstText(const Database& database, const CandidateReport& candida
 void appendCsvHeader(std::string& out, const ReportSource& source) {
   appendRow(out, source,
             {"strain", "row", "rank", "number", "name", "score", "modal_likelihood_fraction", "distance", "distance_se",
-             "against", "verdict", "error"},
+             "against", "verdict", "error", "tied"},
             source.keptNames);
 }
 
 void appendCsvRecord(std::string& out, const ReportSource& source, const IsolateRecord& record) {
   std::string row = record.row != 0 ? std::to_string(record.row) : "";
   if (!record.error.empty()) {
-    appendRow(out, source, {record.strain.value_or(""), row, "", "", "", "", "", "", "", "", "", record.error},
+    appendRow(out, source, {record.strain.value_or(""), row, "", "", "", "", "", "", "", "", "", record.error, ""},
               record.kept);
     return;
   }
@@ -47,16 +47,18 @@ void appendCsvRecord(std::string& out, const ReportSource& source, const Isolate
   const Matrix& matrix = *source.matrix;
   const std::string verdict = verdictName(identification.verdict);
   if (identification.candidates.empty()) {
-    appendRow(out, source, {identification.strain, row, "", "", "", "", "", "", "", "", verdict, ""}, record.kept);
+    appendRow(out, source, {identification.strain, row, "", "", "", "", "", "", "", "", verdict, "", ""}, record.kept);
     return;
   }
+  bool first = true;
   for (const CandidateReport& candidate : identification.candidates) {
     appendRow(out, source,
               {identification.strain, row, std::to_string(candidate.rank), std::to_string(candidate.species),
                matrix.speciesNames[candidate.species], shortestText(candidate.score),
                shortestText(candidate.fit.modalLikelihoodFraction), measureText(candidate.fit.distance),
                measureText(candidate.fit.distanceStandardError), againstText(matrix.database, candidate),
-               candidate.rank == 1 ? verdict : "", ""},
+               first ? verdict : "", "", candidate.tied ? "yes" : ""},
               record.kept);
+    first = false;
   }
 }

@@ -49,6 +49,12 @@ void appendCandidates(std::string& out, const ReportSource& source, const Identi
     out += k > 0 ? ",{" : "{";
     appendKey(out, "rank", true);
     appendShortest(out, candidate.rank);
+    // Only a tied candidate has the member, so that untied records stay as
+    // they always were.
+    if (candidate.tied) {
+      appendKey(out, "tied");
+      out += "true";
+    }
     appendKey(out, "number");
     appendShortest(out, candidate.species);
     appendKey(out, "name");

@@ -139,10 +139,13 @@ void appendCandidates(std::string& out, const Matrix& matrix, const Identificati
     const std::string& name = matrix.speciesNames[candidate.species];
     // The names are UTF-8: the column is counted in characters, not bytes.
     const int columns = static_cast<int>(textColumns(name));
+    // A tied rank is marked with "=" in the rank column's last place.
+    const char* rankFormat = candidate.tied ? " %3d=" : " %4d";
+    appendFormatted(out, rankFormat, candidate.rank);
     if (columns > kNameWidth) {
-      appendFormatted(out, " %4d %s\n      %-*s", candidate.rank, name.c_str(), kNameWidth, "");
+      appendFormatted(out, " %s\n      %-*s", name.c_str(), kNameWidth, "");
     } else {
-      appendFormatted(out, " %4d %s%*s", candidate.rank, name.c_str(), kNameWidth - columns, "");
+      appendFormatted(out, " %s%*s", name.c_str(), kNameWidth - columns, "");
     }
     appendFormatted(out, "%7s%10.2e%7s%7s\n", shownScore(candidate.score).c_str(), candidate.fit.modalLikelihoodFraction,
                     optionalText(candidate.fit.distance, "%.3f").c_str(),

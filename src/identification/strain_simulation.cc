@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 #include <mutex>
-#include <thread>
 
+#include "identification/block_threads.h"
 #include "identification/quality.h"
 #include "identification/scoring.h"
 #include "identification/verdict.h"
@@ -74,6 +74,7 @@ SpeciesOutcomes identifyBlock(const Database& database, const ScoringTable& tabl
   for (int strain = block.firstStrain; strain < block.firstStrain + block.strainCount; ++strain) {
     StrainStream stream = strainStream(settings.seed, block.species, strain);
     drawStrain(database, block.species, settings.misreadRate, stream, work.results);
+    keepPanel(settings.panel, work.results);
     int count = scoreIsolate(table, work.results, work.candidates, work.likelihoods);
     switch (strainOutcome(database, work.results, work.candidates, count, block.species)) {
       case StrainOutcome::correct: ++outcomes.correct; break;
@@ -112,6 +113,12 @@ void drawStrain(const Database& database, int species, double misreadRate, Strai
   }
 }
 
+void keepPanel(const std::vector<bool>& panel, Results& results) {
+  if (panel.empty()) return;
+  for (size_t j = 1; j < results.size(); ++j)
+    if (j >= panel.size() || !panel[j]) results[j] = Result::notDone;
+}
+
 StrainOutcome strainOutcome(const Database& database, const Results& results, const Candidates& candidates,
                             int candidateCount, int species) {
   if (candidateCount == 0) return StrainOutcome::unidentified;
@@ -121,39 +128,27 @@ StrainOutcome strainOutcome(const Database& database, const Results& results, co
   return best == species ? StrainOutcome::correct : StrainOutcome::wrong;
 }
 
-// The threads take blocks in turn from a shared counter; each block's counts
-// are added to its species' under a lock. Sums of whole numbers do not
-// depend on the order they are added in.
+// The threads take blocks in turn; each block's counts are added to its
+// species' under a lock. Sums of whole numbers do not depend on the order
+// they are added in.
 Simulation simulateStrains(const Database& database, const ScoringTable& table, const SimulationSettings& settings,
                            SimulationProgress& progress) {
   Simulation simulation;
   simulation.species.resize(static_cast<size_t>(database.speciesCount));
   const size_t blocks = settings.strainsPerSpecies > 0 ? blockCount(database.speciesCount, settings.strainsPerSpecies) : 0;
-  std::atomic<size_t> nextBlock{0};
-  std::atomic<bool> stopped{false};
+  const int threads = std::max(1, settings.threads);
+  std::vector<StrainWork> strainWork(static_cast<size_t>(threads));
+  for (StrainWork& work : strainWork) work.candidates = makeCandidates(database.speciesCount);
   std::mutex totals;
-  auto work = [&] {
-    StrainWork strainWork;
-    strainWork.candidates = makeCandidates(database.speciesCount);
-    for (size_t b = nextBlock++; b < blocks; b = nextBlock++) {
-      if (progress.stop) {
-        stopped = true;
-        return;
-      }
-      Block block = blockAt(b, settings.strainsPerSpecies);
-      SpeciesOutcomes outcomes = identifyBlock(database, table, settings, block, strainWork);
-      {
-        std::lock_guard<std::mutex> lock(totals);
-        add(simulation.species[static_cast<size_t>(block.species - 1)], outcomes);
-      }
-      progress.strainsDone += block.strainCount;
+  simulation.complete = forEachBlock(blocks, threads, progress.stop, [&](size_t b, int thread) {
+    Block block = blockAt(b, settings.strainsPerSpecies);
+    SpeciesOutcomes outcomes = identifyBlock(database, table, settings, block, strainWork[static_cast<size_t>(thread)]);
+    {
+      std::lock_guard<std::mutex> lock(totals);
+      add(simulation.species[static_cast<size_t>(block.species - 1)], outcomes);
     }
-  };
-  std::vector<std::thread> threads;
-  for (int t = 1; t < std::max(1, settings.threads); ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& thread : threads) thread.join();
-  simulation.complete = !stopped;
+    progress.strainsDone += block.strainCount;
+  });
   return simulation;
 }
 

@@ -17,6 +17,9 @@ struct SimulationSettings {
   double misreadRate = 0;  // each result's chance of being read the wrong way round, 0 to 1
   uint64_t seed = 1;
   int threads = 1;
+  // The tests done, test j at j (1-based; element 0 unused): the panel a
+  // laboratory runs. Empty: every test is done.
+  std::vector<bool> panel;
 };
 
 // Read by other threads while the strains are identified: how many are
@@ -55,6 +58,10 @@ StrainStream strainStream(uint64_t seed, int species, int strain);
 // A strain's results, every test done: "+" with the species' percentage as
 // its chance, then turned round with the misread chance.
 void drawStrain(const Database& database, int species, double misreadRate, StrainStream& stream, Results& results);
+
+// Makes every test outside the panel not done ("0"); an empty panel leaves
+// the results as they are.
+void keepPanel(const std::vector<bool>& panel, Results& results);
 
 // What becomes of an isolate of `species` once it has been scored: the
 // verdict of zytaxa identify on the candidates.

@@ -1,11 +1,14 @@
 #include "text/svg.h"
 
-#include "text/utf8.h"
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "text/utf8.h"
+
 namespace {
+
+#include "text/text_widths.inc"
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
@@ -18,6 +21,25 @@ size_t utf8Length(std::string_view text, size_t at) {
 }
 
 }  // namespace
+
+double textWidth(std::string_view text, double size, bool bold) {
+  const unsigned short* widths = bold ? kBoldWidths : kRegularWidths;
+  double thousandths = 0;
+  for (size_t at = 0; at < text.size();) {
+    Utf8Character character = decodeUtf8(text, at);
+    char32_t c = character.length == 0 ? U'\uFFFD' : character.value;
+    at += character.length == 0 ? 1 : character.length;
+    unsigned short width = c >= kFirstMeasured && c <= kLastMeasured ? widths[c - kFirstMeasured] : 0;
+    thousandths += width != 0 ? width : 1000;
+  }
+  return thousandths * size / 1000;
+}
+
+double widestTextWidth(const std::vector<std::string>& texts, int count, double size, bool bold) {
+  double widest = 0;
+  for (int k = 1; k <= count; ++k) widest = std::max(widest, textWidth(texts[static_cast<size_t>(k)], size, bold));
+  return widest;
+}
 
 std::string xmlText(std::string_view text) {
   std::string out;

@@ -4,10 +4,25 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text with &, <, >, " and ' as entities; bytes that are not UTF-8, and
 // control characters XML does not allow, become U+FFFD.
 std::string xmlText(std::string_view text);
+
+// The pictures' font, to be named in every picture's style: the one the
+// widths below are measured in, without kerning or ligatures, which would
+// change them.
+constexpr std::string_view kPictureFont =
+    "font-family:'DejaVu Sans',sans-serif;font-kerning:none;font-variant-ligatures:none";
+
+// The width of a UTF-8 text drawn in that font at `size` pixels: the sum of
+// its characters' advances, a character the table does not hold counted as
+// wide as the font is high.
+double textWidth(std::string_view text, double size, bool bold = false);
+
+// The widest of texts[1] to texts[count], as the names are numbered.
+double widestTextWidth(const std::vector<std::string>& texts, int count, double size, bool bold = false);
 
 // A number as an SVG coordinate: at most two decimals, no exponent.
 std::string svgNumber(double value);

@@ -298,7 +298,8 @@ TEST(CommandMessages, HelpTextsReadCleanly) {
                                                        {"matrix", "evaluate", "--help"},
                                                        {"matrix", "show", "--help"},
                                                        {"matrix", "tests", "--help"},
-                                                       {"matrix", "species", "--help"}};
+                                                       {"matrix", "species", "--help"},
+                                                       {"matrix", "validate", "--help"}};
   for (const auto& args : helps) {
     SCOPED_TRACE(args.size() > 1 ? args[args.size() - 2] : "zytaxa");
     ProgramResult result = runProgram(dir.path, args, "");

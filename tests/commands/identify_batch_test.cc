@@ -302,7 +302,7 @@ TEST(IdentifyBatch, ColumnsBesideTheResults) {
   ProgramResult csv = matrix.run({"--input", matrix.dir.file("in.csv"), "--format", "csv", "--keep-columns", "Date,Sample no"});
   ASSERT_EQ(csv.status, 0) << csv.errors;
   EXPECT_EQ(csv.transcript.substr(0, csv.transcript.find('\n') + 1),
-            "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error,"
+            "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error,tied,"
             "Sample no,Date\r\n");
   EXPECT_NE(csv.transcript.find("\r\n\"A, 1\",2,1,"), std::string::npos) << csv.transcript;
   EXPECT_NE(csv.transcript.find(",\"12;5\",\r\n"), std::string::npos) << csv.transcript;

@@ -254,11 +254,52 @@ TEST(IdentifyCommand, TextAndCsvFormats) {
   ProgramResult csv = matrix.run({"--results", "+-0+", "--strain", "T-1", "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.errors;
   EXPECT_EQ(csv.transcript.substr(0, csv.transcript.find('\n') + 1),
-            "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error\r\n");
+            "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error,tied\r\n");
   EXPECT_NE(csv.transcript.find("\r\nT-1,,1,1,Alpha yeast,"), std::string::npos) << csv.transcript;
-  EXPECT_NE(csv.transcript.find(",low discrimination,\r\n"), std::string::npos) << csv.transcript;
+  EXPECT_NE(csv.transcript.find(",low discrimination,,\r\n"), std::string::npos) << csv.transcript;
   EXPECT_NE(csv.transcript.find("\r\nT-1,,2,3,\"Gamma, yeast\","), std::string::npos) << csv.transcript;
-  EXPECT_NE(csv.transcript.find("Germ tube+,,\r\n"), std::string::npos) << csv.transcript;
+  EXPECT_NE(csv.transcript.find("Germ tube+,,,\r\n"), std::string::npos) << csv.transcript;
+}
+
+// Species that score exactly alike share a rank, in species order, and say
+// so in every format; the next species' rank counts them all. Beta and
+// Delta are alike in tests 1 and 2 and differ only in test 3.
+TEST(IdentifyCommand, TiedCandidatesShareARank) {
+  TempDir dir;
+  writeFixtureDatabase(dir.path, FixtureDatabase{kClinical,
+                                                 {"Alpha yeast", "Beta yeast", "Gamma yeast", "Delta yeast"},
+                                                 {"T1", "T2", "T3"},
+                                                 {{50, 50, 50}, {90, 10, 10}, {10, 90, 50}, {90, 10, 90}}});
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"identify", "--matrix", dir.path, "--results", "+-0"});
+    ProgramResult result = runProgram(dir.path, args, "");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    return result.transcript;
+  };
+  // Likelihoods: Beta and Delta 0.81 each, Alpha 0.25, Gamma 0.01 (no candidate).
+  std::string text = run({});
+  EXPECT_NE(text.find("\n   1= Beta yeast "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n   1= Delta yeast "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    3 Alpha yeast "), std::string::npos) << text;
+  EXPECT_LT(text.find("Beta yeast"), text.find("Delta yeast"));
+  EXPECT_NE(text.find("Likelihood ratio of 1 to 2: 1\n"), std::string::npos) << text;
+
+  Json record = Json::parse(run({"--format", "json"}));
+  const Json& candidates = record["candidates"];
+  ASSERT_GE(candidates.size(), 3u);
+  const int numbers[] = {2, 4, 1}, ranks[] = {1, 1, 3};
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(candidates[k]["number"], numbers[k]);
+    EXPECT_EQ(candidates[k]["rank"], ranks[k]);
+    EXPECT_EQ(candidates[k].value("tied", false), k < 2);
+  }
+  EXPECT_FALSE(candidates[2].contains("tied"));  // an untied candidate's record is as it always was
+
+  std::string csv = run({"--format", "csv"});
+  EXPECT_NE(csv.find("\r\n,,1,2,Beta yeast,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n,,1,4,Delta yeast,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",low discrimination,,yes\r\n,,1,4,"), std::string::npos) << csv;  // the verdict once, on the first row
+  EXPECT_NE(csv.find("\r\n,,3,1,Alpha yeast,"), std::string::npos) << csv;
 }
 
 // A species name longer than any line stands whole on its own line, with

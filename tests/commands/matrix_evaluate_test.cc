@@ -186,6 +186,36 @@ TEST(MatrixEvaluate, PictureIsWellFormedAndNamesEverySpeciesAndTest) {
   EXPECT_TRUE(hasText(reading, "useless: it separates no pair"));
 }
 
+// --tests: the strains get only the panel's tests. All three named is the
+// default; T3 alone (50 percent in every species) identifies nobody; with T1
+// alone Gamma's best score is 0.95 / (0.95 + 0.1 + 0.2) = 0.76, below
+// acceptable, where with every test its strains are nearly all right.
+TEST(MatrixEvaluate, PanelOfTests) {
+  SmallMatrix matrix;
+  auto species = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--format", "json", "--strains", "200"});
+    ProgramResult result = matrix.run(args);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    return Json::parse(result.transcript);
+  };
+  Json all = species({});
+  Json named = species({"--tests", "T1,Tee two,t3"});
+  EXPECT_EQ(named["species"], all["species"]);
+  EXPECT_EQ(named["panel"], Json({"T1", "Tee two", "T3"}));
+  EXPECT_FALSE(all.contains("panel"));
+  Json third = species({"--tests", "T3"});
+  for (const Json& s : third["species"]) EXPECT_EQ(s["unidentified"], 1) << s;
+  Json first = species({"--tests", "T1"});
+  EXPECT_EQ(first["species"][2]["correct"], 0);
+  EXPECT_GT(all["species"][2]["correct"].get<double>(), 0.8);
+
+  ProgramResult text = matrix.run({"--tests", "T1"});
+  EXPECT_NE(text.transcript.find("\n  the 1 test of the panel done: T1;\n"), std::string::npos) << text.transcript;
+  ProgramResult unknown = matrix.run({"--tests", "T1,T9"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.errors.find("--tests: 'T9' is not a test of the database"), std::string::npos) << unknown.errors;
+}
+
 TEST(MatrixEvaluate, Errors) {
   SmallMatrix matrix;
   TempDir empty;

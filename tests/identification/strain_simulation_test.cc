@@ -14,7 +14,7 @@
 namespace {
 
 Simulation simulate(const Database& database, int strains, double misread, uint64_t seed, int threads) {
-  SimulationSettings settings{strains, misread, seed, threads};
+  SimulationSettings settings{strains, misread, seed, threads, {}};
   SimulationProgress progress;
   return simulateStrains(database, scoringTable(database), settings, progress);
 }
@@ -88,7 +88,7 @@ TEST(StrainSimulation, TheSeedAloneDecides) {
 
 TEST(StrainSimulation, AStopEndsItIncomplete) {
   Matrix matrix = clinical();
-  SimulationSettings settings{1000, 0, 1, 2};
+  SimulationSettings settings{1000, 0, 1, 2, {}};
   SimulationProgress progress;
   progress.stop = true;
   Simulation simulation = simulateStrains(matrix.database, scoringTable(matrix.database), settings, progress);

@@ -1,0 +1,100 @@
+#include "identification/strain_validation.h"
+
+#include <algorithm>
+
+#include "identification/block_threads.h"
+#include "identification/candidates.h"
+#include "identification/quality.h"
+#include "identification/scoring.h"
+
+namespace {
+
+constexpr std::size_t kStrainsPerBlock = 64;
+
+struct StrainWork {
+  Candidates candidates;
+  std::vector<float> likelihoods;
+};
+
+StrainPlace placeOf(const Candidates& candidates, int count, int species) {
+  for (int k = 1; k <= count; ++k) {
+    if (speciesOf(candidates[k]) != species) continue;
+    const float score = candidates[k].score;
+    int above = 0;  // candidates with a higher score
+    while (above < count && candidates[above + 1].score > score) ++above;
+    bool tied = (k > 1 && candidates[k - 1].score == score) || (k < count && candidates[k + 1].score == score);
+    if (above == 0) return tied ? StrainPlace::tiedFirst : StrainPlace::first;
+    return above < 3 ? StrainPlace::second : StrainPlace::lower;
+  }
+  return StrainPlace::lower;
+}
+
+StrainResult identifyStrain(const Database& database, const ScoringTable& table, const KnownStrain& strain,
+                            StrainWork& work) {
+  StrainResult result;
+  result.testsDone = testsDone(database, strain.results);
+  const int count = scoreIsolate(table, strain.results, work.candidates, work.likelihoods);
+  if (count == 0) return result;
+  result.best = speciesOf(work.candidates[1]);
+  result.verdict =
+      verdictOfBest(work.candidates[1].score, fitMeasures(database, strain.results, result.best).distanceStandardError);
+  result.place = placeOf(work.candidates, count, strain.species);
+  return result;
+}
+
+void count(SpeciesTally& tally, const StrainResult& result, int species) {
+  ++tally.strains;
+  if (result.place == StrainPlace::first) ++tally.first;
+  if (result.place == StrainPlace::tiedFirst) ++tally.tiedFirst;
+  if (result.place != StrainPlace::lower) ++tally.topThree;
+  if (result.best != 0 && result.best != species && result.place != StrainPlace::tiedFirst)
+    ++tally.takenFor[result.best];
+}
+
+}  // namespace
+
+std::vector<StrainResult> identifyKnownStrains(const Database& database, const ScoringTable& table,
+                                               const std::vector<KnownStrain>& strains, int threads,
+                                               const std::atomic<bool>& stop, std::atomic<long>& done) {
+  std::vector<StrainResult> results(strains.size());
+  const std::size_t blocks = (strains.size() + kStrainsPerBlock - 1) / kStrainsPerBlock;
+  threads = std::max(1, threads);
+  std::vector<StrainWork> work(static_cast<std::size_t>(threads));
+  for (StrainWork& w : work) w.candidates = makeCandidates(database.speciesCount);
+  bool complete = forEachBlock(blocks, threads, stop, [&](std::size_t b, int thread) {
+    const std::size_t end = std::min(strains.size(), (b + 1) * kStrainsPerBlock);
+    for (std::size_t k = b * kStrainsPerBlock; k < end; ++k)
+      results[k] = identifyStrain(database, table, strains[k], work[static_cast<std::size_t>(thread)]);
+    done += static_cast<long>(end - b * kStrainsPerBlock);
+  });
+  if (!complete) results.clear();
+  return results;
+}
+
+ValidationTally tallyStrains(const Database& database, const std::vector<KnownStrain>& strains,
+                             const std::vector<StrainResult>& results) {
+  ValidationTally tally;
+  tally.species.resize(static_cast<std::size_t>(database.speciesCount));
+  for (std::size_t k = 0; k < strains.size() && k < results.size(); ++k) {
+    const StrainResult& result = results[k];
+    const int species = strains[k].species;
+    count(tally.overall, result, species);
+    count(tally.species[static_cast<std::size_t>(species - 1)], result, species);
+    std::size_t v = static_cast<std::size_t>(std::find(kVerdictOrder.begin(), kVerdictOrder.end(), result.verdict) -
+                                             kVerdictOrder.begin());
+    VerdictTally& verdict = tally.verdicts[v];
+    ++verdict.strains;
+    if (result.place == StrainPlace::first) ++verdict.first;
+    if (result.place == StrainPlace::tiedFirst) ++verdict.tiedFirst;
+    if (result.place != StrainPlace::lower) ++verdict.topThree;
+    tally.testsDone += result.testsDone;
+    tally.fewestTests = k == 0 ? result.testsDone : std::min(tally.fewestTests, result.testsDone);
+    tally.mostTests = std::max(tally.mostTests, result.testsDone);
+  }
+  for (int i = 1; i <= database.speciesCount; ++i)
+    for (const auto& [takenFor, strainCount] : tally.species[static_cast<std::size_t>(i - 1)].takenFor)
+      tally.confusions.push_back({i, takenFor, strainCount});
+  std::stable_sort(tally.confusions.begin(), tally.confusions.end(),
+                   [](const Confusion& a, const Confusion& b) { return a.strains > b.strains; });
+  return tally;
+}

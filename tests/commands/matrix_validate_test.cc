@@ -1,0 +1,298 @@
+// zytaxa matrix validate as a program: the figures of small strains tables
+// worked out by hand, the synonyms and the panel, the formats and picture,
+// and bad input.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/fixture_database.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "support/xml_reading.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Alpha is "+-+", Beta "-++", Gamma "---" and Delta "-+-", each result in
+// 99 percent of its strains. Beta and Delta agree in tests 1 and 2.
+//
+// The likelihoods of the strains below (products of 0.99 and 0.01):
+//   Alpha "+-+": Alpha 0.970299, Beta and Gamma 0.000099, Delta 0.000001;
+//     Alpha's score 0.99979: excellent.
+//   Beta "-++": Beta 0.970299, Delta 0.009801, Gamma 0.000099, Alpha
+//     0.000001; Beta's score 0.98990: good.
+//   Gamma "---": Gamma 0.970299, Delta 0.009801, Alpha and Beta 0.000099:
+//     Gamma 0.98981, good.
+//   Delta "-+-": Delta 0.970299, Beta and Gamma 0.009801, Alpha 0.000001:
+//     Delta 0.98020, good.
+//   A Beta that reads "+-+" is taken for Alpha with an excellent verdict,
+//     and Beta, at 0.0001, is no candidate.
+//   A Beta with tests 1 and 2 only, "-+": Beta and Delta 0.9801 each, Gamma
+//     0.0099, Alpha 0.0001: Beta and Delta tie at 0.49, low discrimination.
+struct StrainsMatrix {
+  TempDir dir;
+  StrainsMatrix() {
+    writeFixtureDatabase(dir.path, FixtureDatabase{kClinical,
+                                                   {"Alpha yeast", "Beta yeast", "Gamma yeast", "Delta yeast"},
+                                                   {"T1", "T2", "T3"},
+                                                   {{99, 1, 99}, {1, 99, 99}, {1, 1, 1}, {1, 99, 1}}});
+  }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir.file(name), std::ios::binary) << text;
+    return dir.file(name);
+  }
+  ProgramResult run(const std::string& strains, std::vector<std::string> args = {}) const {
+    args.insert(args.begin(), {"matrix", "validate", dir.path, "--strains", write("strains.csv", strains)});
+    return runProgram(dir.path, args, "");
+  }
+};
+
+const std::string kAllRight =
+    "species,strain,T1,T2,T3\n"
+    "Alpha yeast,A-1,+,-,+\n"
+    "Beta yeast,B-1,-,+,+\n"
+    "Gamma yeast,G-1,-,-,-\n"
+    "Delta yeast,D-1,-,+,-\n";
+
+struct VerdictCount {
+  std::string verdict;
+  long strains, right, tied;
+};
+
+struct Case {
+  std::string name;
+  std::string table;
+  long rows, identified, first, tied, topThree;
+  std::vector<VerdictCount> verdicts;        // the others have no strain
+  std::vector<std::vector<int>> confusions;  // species, taken for, strains
+  std::vector<std::string> nearest;          // of each strain of a species not in the matrix ("" none)
+  int status;
+};
+
+TEST(MatrixValidate, FiguresWorkedOutByHand) {
+  const Case cases[] = {
+      {"all right", kAllRight, 4, 4, 4, 0, 4, {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}}, {}, {}, 0},
+      {"one confusion",
+       kAllRight + "Beta yeast,B-2,+,-,+\n",
+       5,
+       5,
+       4,
+       0,
+       4,
+       {{"excellent", 2, 1, 0}, {"good", 3, 3, 0}},
+       {{2, 1, 1}},
+       {},
+       0},
+      {"species not in the matrix",
+       kAllRight + "Epsilon yeast,E-1,+,+,+\nGama  yeast,G-2,-,-,-\n",
+       6,
+       4,
+       4,
+       0,
+       4,
+       {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}},
+       {},
+       {"", "Gamma yeast"},
+       1},
+      {"tied at the top",
+       kAllRight + "beta YEAST,B-3,-,+,\n",
+       5,
+       5,
+       4,
+       1,
+       5,
+       {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}, {"low discrimination", 1, 0, 1}},
+       {},
+       {},
+       0},
+  };
+  StrainsMatrix matrix;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult result = matrix.run(c.table, {"--format", "json", "--threads", "3"});
+    ASSERT_EQ(result.status, c.status) << result.errors;
+    Json report = Json::parse(result.transcript);
+    EXPECT_EQ(report["rows"], c.rows);
+    EXPECT_EQ(report["identified"], c.identified);
+    EXPECT_EQ(report["overall"]["strains"], c.identified);
+    EXPECT_EQ(report["overall"]["top_1"], c.first);
+    EXPECT_EQ(report["overall"]["tied_first"], c.tied);
+    EXPECT_EQ(report["overall"]["top_3"], c.topThree);
+    const Json& verdicts = report["verdicts"];
+    ASSERT_EQ(verdicts.size(), 7u);
+    EXPECT_EQ(verdicts[0]["verdict"], "excellent");  // the most trusted first
+    for (const Json& verdict : verdicts) {
+      SCOPED_TRACE(verdict["verdict"].get<std::string>());
+      auto expected = std::find_if(c.verdicts.begin(), c.verdicts.end(),
+                                   [&](const VerdictCount& v) { return v.verdict == verdict["verdict"]; });
+      if (expected == c.verdicts.end()) {
+        EXPECT_EQ(verdict["strains"], 0);  // an empty bucket has no share
+        EXPECT_TRUE(verdict["right_share"].is_null());
+        continue;
+      }
+      EXPECT_EQ(verdict["strains"], expected->strains);
+      EXPECT_EQ(verdict["right"], expected->right);
+      EXPECT_EQ(verdict["tied_first"], expected->tied);
+      EXPECT_DOUBLE_EQ(verdict["right_share"].get<double>(),
+                       static_cast<double>(expected->right) / static_cast<double>(expected->strains));
+    }
+    ASSERT_EQ(report["confusions"].size(), c.confusions.size());
+    for (size_t k = 0; k < c.confusions.size(); ++k) {
+      EXPECT_EQ(report["confusions"][k]["species"], c.confusions[k][0]);
+      EXPECT_EQ(report["confusions"][k]["taken_for"], c.confusions[k][1]);
+      EXPECT_EQ(report["confusions"][k]["strains"], c.confusions[k][2]);
+    }
+    ASSERT_EQ(report["not_in_matrix"].size(), c.nearest.size());
+    for (size_t k = 0; k < c.nearest.size(); ++k) {
+      const Json& nearest = report["not_in_matrix"][k]["nearest"];
+      if (c.nearest[k].empty()) {
+        EXPECT_TRUE(nearest.is_null());
+      } else {
+        EXPECT_EQ(nearest, c.nearest[k]);
+      }
+    }
+  }
+}
+
+// Per species, and the tests done, on the tied case: Beta has two strains,
+// one first alone and one tied.
+TEST(MatrixValidate, SpeciesAndTestsDone) {
+  StrainsMatrix matrix;
+  ProgramResult result = matrix.run(kAllRight + "Beta yeast,B-3,-,+,\n", {"--format", "json"});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  Json report = Json::parse(result.transcript);
+  EXPECT_DOUBLE_EQ(report["tests_done"]["mean"].get<double>(), 14.0 / 5);
+  EXPECT_EQ(report["tests_done"]["fewest"], 2);
+  EXPECT_EQ(report["tests_done"]["most"], 3);
+  const Json& species = report["species"];
+  ASSERT_EQ(species.size(), 4u);
+  EXPECT_EQ(species[1]["name"], "Beta yeast");
+  EXPECT_EQ(species[1]["strains"], 2);
+  EXPECT_EQ(species[1]["top_1"], 1);
+  EXPECT_EQ(species[1]["tied_first"], 1);
+  EXPECT_EQ(species[1]["top_3"], 2);
+  EXPECT_DOUBLE_EQ(species[1]["top_1_share"].get<double>(), 0.5);
+}
+
+// A laboratory's own names through --synonyms, and a panel of two tests:
+// then Beta and Delta, alike in tests 1 and 2, tie for each other's strains.
+TEST(MatrixValidate, SynonymsAndPanel) {
+  StrainsMatrix matrix;
+  std::string renamed = kAllRight;
+  renamed.replace(renamed.find("Gamma yeast"), 11, "Torulopsis old");
+  std::string synonyms = matrix.write("synonyms.csv", "old name,current name\nTorulopsis  OLD,gamma yeast\n");
+  ProgramResult named = matrix.run(renamed, {"--format", "json", "--synonyms", synonyms});
+  ASSERT_EQ(named.status, 0) << named.errors;
+  EXPECT_EQ(Json::parse(named.transcript)["overall"]["top_1"], 4);
+
+  ProgramResult panel = matrix.run(kAllRight, {"--format", "json", "--tests", "T1,T2"});
+  ASSERT_EQ(panel.status, 0) << panel.errors;
+  Json report = Json::parse(panel.transcript);
+  EXPECT_EQ(report["panel"], Json({"T1", "T2"}));
+  EXPECT_EQ(report["overall"]["top_1"], 2);
+  EXPECT_EQ(report["overall"]["tied_first"], 2);
+  EXPECT_EQ(report["overall"]["top_3"], 4);
+  EXPECT_EQ(report["tests_done"]["most"], 2);
+}
+
+// The text for a person, the CSV tables and the picture carry the same
+// figures.
+TEST(MatrixValidate, TextCsvAndPicture) {
+  StrainsMatrix matrix;
+  const std::string table = kAllRight + "Beta yeast,B-2,+,-,+\n";
+  ProgramResult text = matrix.run(table);
+  ASSERT_EQ(text.status, 0) << text.errors;
+  for (const char* line :
+       {"  5 of species the matrix holds, identified\n", "  top 1, its species first alone:  4 (80.0%)\n",
+        "  excellent                  2        1        0         50.0%\n",
+        "  very good                  0        0        0             -\n",
+        "  Beta yeast taken for Alpha yeast: 1 strain\n"})
+    EXPECT_NE(text.transcript.find(line), std::string::npos) << line << text.transcript;
+
+  ProgramResult csv = matrix.run(table, {"--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.errors;
+  EXPECT_EQ(csv.transcript.rfind("number,name,strains,top_1,tied_first,top_3,top_1_share,top_3_share\r\n", 0), 0u);
+  EXPECT_NE(csv.transcript.find("\r\n2,Beta yeast,2,1,0,1,0.5,0.5\r\n"), std::string::npos) << csv.transcript;
+  EXPECT_NE(csv.transcript.find("\r\n,all,5,4,0,4,0.8,0.8\r\n"), std::string::npos) << csv.transcript;
+  EXPECT_NE(csv.transcript.find("\r\nexcellent,2,1,0,0.5\r\n"), std::string::npos) << csv.transcript;
+  EXPECT_NE(csv.transcript.find("\r\n2,Beta yeast,1,Alpha yeast,1\r\n"), std::string::npos) << csv.transcript;
+
+  ProgramResult svg = matrix.run(table, {"--svg", matrix.dir.file("v.svg")});
+  ASSERT_EQ(svg.status, 0) << svg.errors;
+  std::ifstream in(matrix.dir.file("v.svg"));
+  XmlReading reading = readXml(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(reading.wellFormed) << reading.error;
+  EXPECT_TRUE(hasText(reading, "Alpha yeast (1)"));  // what Beta was taken for
+  EXPECT_TRUE(hasText(reading, "no strain got this verdict"));
+  EXPECT_TRUE(hasText(reading, "50.0%"));
+}
+
+// Bad input: each told with its file, row and column; the other rows are
+// still counted, and the status is 1 when any row or column was refused.
+TEST(MatrixValidate, BadInput) {
+  struct BadCase {
+    std::string table;
+    std::string message;
+    long identified;  // -1: no report
+  };
+  const BadCase cases[] = {
+      {"species,strain,T1,T9\nAlpha yeast,A,+,+\n",
+       "strains.csv, row 1, column 4 (T9): 'T9' is not a test of the database; the column is left out", 1},
+      {kAllRight + "Alpha yeast,A-2,+,-,+,+\n", "strains.csv, row 6, column 6: 6 cells where the header row has 5", 4},
+      {kAllRight + ",X,+,-,+\n", "strains.csv, row 6, column 1 (species): no species is given", 4},
+      {kAllRight + "Alpha yeast,A-2,+,?,+\n", "strains.csv, row 6, column 4 (T2): '?' is not a result", 4},
+      {kAllRight + "Epsilon yeast,E,+,-,+\n",
+       "strains.csv, row 6, column 1 (species): 'Epsilon yeast' is not a species of the matrix", 4},
+      {"", "strains.csv, row 1: there is no header row", -1},
+      {"strain,T1,T2\nA,+,-\n", "strains.csv, row 1: the header row has no species column", -1},
+      {"species,species,T1\n", "strains.csv, row 1, column 2 (species): the species column is named twice", -1},
+  };
+  StrainsMatrix matrix;
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.message);
+    ProgramResult result = matrix.run(c.table, {"--format", "json"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+    if (c.identified < 0) {
+      EXPECT_EQ(result.transcript, "");
+      continue;
+    }
+    EXPECT_NE(result.errors.find("; the report counts the others\n"), std::string::npos) << result.errors;
+    EXPECT_EQ(Json::parse(result.transcript)["identified"], c.identified);
+  }
+
+  struct OptionCase {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::string synonyms = matrix.write("bad-synonyms.csv", "old,current\nTorulopsis,Gama yeast\n");
+  const OptionCase options[] = {
+      {{"--strains", matrix.dir.file("nosuch.csv")},
+       1,
+       "cannot read " + matrix.dir.file("nosuch.csv") + ": No such file or directory"},
+      {{"--tests", "T1,T9"}, 2, "--tests: 'T9' is not a test of the database"},
+      {{"--synonyms", synonyms},
+       1,
+       "bad-synonyms.csv, row 2, column 2: 'Gama yeast' is not a species of the matrix; did you mean 'Gamma yeast'?"},
+      {{}, 2, "--strains"},
+  };
+  for (const OptionCase& c : options) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"matrix", "validate", matrix.dir.path};
+    if (c.args.empty() || c.args.front() != "--strains") {
+      if (!c.args.empty()) args.insert(args.end(), {"--strains", matrix.write("strains.csv", kAllRight)});
+    }
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult result = runProgram(matrix.dir.path, args, "");
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.transcript, "");
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
+  }
+}
+
+}  // namespace

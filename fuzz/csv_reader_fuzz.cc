@@ -15,10 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int previous = 0;
   while (readCsvRow(reader, row)) {
     std::size_t bytes = 0;
-    for (const std::string& cell : row.cells) bytes += cell.size();
-    // Every row advances, holds at least one cell, and stays within the limit.
-    if (row.row != previous + 1 || row.cells.empty() || bytes > kMaxCsvRowBytes) std::abort();
-    if (!row.fault.empty() && (row.faultColumn < 1 || row.faultColumn > static_cast<int>(row.cells.size())))
+    for (std::string_view cell : row.cells) bytes += cell.size();
+    // Every row advances, stays within the limits, and holds at least one
+    // cell unless it was refused as too long.
+    if (row.row != previous + 1 || (row.cells.empty() && row.fault.empty()) || bytes > kMaxCsvRowBytes ||
+        row.cells.size() > kMaxCsvCells)
+      std::abort();
+    if (!row.fault.empty() && (row.faultColumn < 0 || row.faultColumn > static_cast<int>(row.cells.size())))
       std::abort();
     previous = row.row;
   }

@@ -230,6 +230,11 @@ struct Pipeline {
         result = writeOut(setup, out, *next, watchedOutput);
         while (whole < next->recordEnds.size() && next->recordEnds[whole] <= result.bytes) ++whole;
       }
+      // The room of unusually long rows and records is given back once they
+      // are written, so that slots waiting to be filled again hold nothing.
+      constexpr std::size_t kKeptOutput = 1 << 18;
+      if (next->output.capacity() > kKeptOutput) std::string().swap(next->output);
+      for (std::size_t k = 0; k < next->count; ++k) next->rows[k].cells.clear();
       {
         std::lock_guard lock(mutex);
         if (result.error != 0) {
@@ -256,14 +261,20 @@ struct Pipeline {
 };
 
 // Reads up to a slot's worth of rows, skipping empty ones, and stops early
-// when the input has no more at hand; false when the input has no more.
+// when the input has no more at hand; false when the input has no more. A
+// slot is full at kRowsPerSlot rows or once its rows hold kSlotBytes, so
+// that the rows in flight are bounded in bytes too.
 bool fillSlot(CsvReader& reader, Slot& slot) {
+  constexpr std::size_t kSlotBytes = 1 << 18;
   if (slot.rows.size() < kRowsPerSlot) slot.rows.resize(kRowsPerSlot);
   slot.count = 0;
-  while (slot.count < kRowsPerSlot) {
+  std::size_t bytes = 0;
+  while (slot.count < kRowsPerSlot && bytes < kSlotBytes) {
     if (slot.count > 0 && !csvInputAtHand(reader)) break;
     if (!readCsvRow(reader, slot.rows[slot.count])) break;
-    if (!isEmptyRow(slot.rows[slot.count])) ++slot.count;
+    if (isEmptyRow(slot.rows[slot.count])) continue;
+    bytes += slot.rows[slot.count].cells.heldBytes();
+    ++slot.count;
   }
   return slot.count > 0;
 }

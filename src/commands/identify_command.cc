@@ -113,7 +113,7 @@ int identifyTable(const IdentifyArguments& arguments, const SourceMatrix& read, 
     errors << "zytaxa: " << setup.inputName << ", row 1: there is no header row\n";
     return kIdentifyUnusable;
   }
-  setup.columnNames = header.cells;
+  setup.columnNames = header.cells.strings();
   InputFault fault;
   HeaderChoices choices;
   if (!arguments.strainColumn.empty()) {

@@ -47,6 +47,8 @@ int runMatrixCheck(const MatrixSource& source, std::ostream& out, std::ostream&)
   std::ostringstream report;
   for (const CheckFinding& finding : check.findings)
     report << (finding.fault ? "fault: " : "warning: ") << findingText(finding) << "\n";
+  if (int more = check.faultsLeftOut + check.warningsLeftOut; more > 0)
+    report << more << " more faults and warnings not shown\n";
   const std::string directory = directoryOf(files.speciesFile);
   report << directory << ", the " << databaseTypeName(source.databaseType) << " files: "
          << counted(check.speciesCount, "species", "species") << ", " << counted(check.testCount, "test", "tests") << ", "

@@ -1,13 +1,12 @@
 #include "commands/matrix_export.h"
 
-#include <sys/stat.h>
-
 #include "commands/command_error.h"
 #include "commands/output_file.h"
 #include "commands/source_matrix.h"
 #include "text/cp437.h"
 #include "text/csv_writer.h"
 #include "text/data_error.h"
+#include "text/whole_file.h"
 
 std::string matrixCsv(const Matrix& matrix) {
   const Database& database = matrix.database;
@@ -24,6 +23,9 @@ std::string matrixCsv(const Matrix& matrix) {
 }
 
 int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, std::ostream&) {
+  // The rule of matrix import: a file that is there is replaced only with --force.
+  if (!arguments.output.empty() && !arguments.force && replacesAFile(arguments.output))
+    fail(arguments.output + " exists already: give --force to replace it");
   const MatrixFiles files = sourceFiles(arguments.source);
   Matrix matrix;
   try {
@@ -36,9 +38,6 @@ int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, s
     writeOutput(out, table, "the table");
     return kExitNormal;
   }
-  struct stat status {};
-  if (!arguments.force && stat(arguments.output.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-    fail(arguments.output + " exists already: give --force to replace it");
   writeOutputFile(arguments.output, table);
   return kExitNormal;
 }

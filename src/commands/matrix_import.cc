@@ -40,13 +40,19 @@ struct TableReader {
   std::vector<std::string> tests;
   std::vector<std::vector<int>> values;
   int rowsRead = 0;  // below the header row, empty rows not counted
+  bool tooManySpecies = false;
 
   void add(bool fault, int row, int column, std::string text) {
+    if (table.findings.size() >= kMaxImportFindings) {
+      ++table.findingsLeftOut;
+      if (fault) ++table.faultsLeftOut;
+      return;
+    }
     table.findings.push_back(ImportFinding{fault, row, column, std::move(text)});
   }
 
   // A name in code page 437, faulted when it has none or cannot be written.
-  std::string name(int row, int column, const std::string& cell, const char* what) {
+  std::string name(int row, int column, std::string_view cell, const char* what) {
     std::string text(trimmed(cell));
     Cp437Conversion conversion = utf8ToCp437(text);
     if (!conversion.problem.empty()) {
@@ -65,13 +71,19 @@ struct TableReader {
       add(true, kHeaderRow, 0, "there is no header row: a header cell, then one test name a column");
       return false;
     }
-    table.header = header.cells;
+    table.header = header.cells.strings();
     if (!header.fault.empty()) {
       add(true, kHeaderRow, header.faultColumn, header.fault);
       return false;
     }
     if (header.cells.size() < 2) {
       add(true, kHeaderRow, 0, "the header row names no test: a header cell, then one test name a column");
+      return false;
+    }
+    if (header.cells.size() - 1 > static_cast<std::size_t>(kMatrixMaxTests)) {
+      add(true, kHeaderRow, 0,
+          "the header row names " + std::to_string(header.cells.size() - 1) + " tests, more than the " +
+              std::to_string(kMatrixMaxTests) + " a matrix may have");
       return false;
     }
     for (std::size_t c = 1; c < header.cells.size(); ++c)
@@ -107,6 +119,14 @@ struct TableReader {
 
   void readSpeciesRow(const CsvRow& row) {
     ++rowsRead;
+    if (species.size() >= static_cast<std::size_t>(kMatrixMaxSpecies)) {
+      if (species.size() == static_cast<std::size_t>(kMatrixMaxSpecies) && !tooManySpecies)
+        add(true, row.row, 0,
+            "the table has more species rows than the " + std::to_string(kMatrixMaxSpecies) +
+                " a matrix may have; the rows from here on are not read");
+      tooManySpecies = true;
+      return;
+    }
     const std::size_t width = table.header.size();
     if (!row.fault.empty()) {
       add(true, row.row, row.faultColumn, row.fault);
@@ -149,32 +169,23 @@ struct TableReader {
 };
 
 
-// Writes the files, making the directory first when it is not there; a
-// directory made here is removed again when the files cannot be written.
+// Writes the files into the directory, made when it is not there, all in
+// one step (see replaceFilesInFolder).
 bool writeImported(const ImportedTable& table, const MatrixImportArguments& arguments, const MatrixFiles& files,
                    std::string& failure) {
-  bool made = false;
-  if (!isDirectory(arguments.directory)) {
-    if (::mkdir(arguments.directory.c_str(), 0777) != 0) {
-      failure = "cannot make the directory " + arguments.directory + ": " + std::strerror(errno);
-      return false;
-    }
-    made = true;
-  }
-  if (writeMatrixFiles(table.matrix, files, arguments.force, failure)) return true;
-  if (made) ::rmdir(arguments.directory.c_str());
-  return false;
+  return writeMatrixFiles(table.matrix, files, arguments.force, failure);
 }
 
 }  // namespace
 
 int ImportedTable::faults() const {
-  return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const ImportFinding& f) { return f.fault; }));
+  return faultsLeftOut +
+         static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const ImportFinding& f) { return f.fault; }));
 }
 
 ImportedTable readMatrixTable(std::streambuf& csv) {
   ImportedTable table;
-  TableReader reader{table, {}, {}, {}, {}, 0};
+  TableReader reader{table, {}, {}, {}, {}, 0, false};
   CsvReader csvReader = openCsv(csv);
   if (reader.readHeader(csvReader)) {
     CsvRow row;
@@ -220,6 +231,8 @@ int runMatrixImport(const MatrixImportArguments& arguments, std::ostream& out, s
     WarningRun faults(errors, "faults"), warnings(errors, "warnings");
     for (const ImportFinding& finding : table.findings)
       (finding.fault ? faults : warnings).tell(importFindingText(inputName, table, finding), !finding.fault);
+    if (table.findingsLeftOut > 0)
+      ::tell(errors, inputName + ": " + std::to_string(table.findingsLeftOut) + " more faults and warnings not shown");
   }
   if (int faults = table.faults(); faults > 0)
     fail(inputName + " not imported (" + std::to_string(faults) + (faults == 1 ? " fault" : " faults") +

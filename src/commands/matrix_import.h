@@ -18,10 +18,16 @@ struct ImportFinding {
   std::string text;
 };
 
+// The findings kept for the messages: a table of millions of faulty cells
+// costs no more memory than this many.
+constexpr std::size_t kMaxImportFindings = 1000;
+
 struct ImportedTable {
   Matrix matrix;                        // the names in code page 437
   std::vector<std::string> header;      // the header row's cells as read, for naming columns
-  std::vector<ImportFinding> findings;  // by row, then column
+  std::vector<ImportFinding> findings;  // by row, then column; at most kMaxImportFindings
+  int findingsLeftOut = 0;              // beyond those, counted only
+  int faultsLeftOut = 0;
   int faults() const;
 };
 

@@ -179,7 +179,7 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
     errors << "zytaxa: " << path << ", row 1: there is no header row (species, strain and the tests)\n";
     return false;
   }
-  const std::vector<std::string> columnNames = row.cells;
+  const std::vector<std::string> columnNames = row.cells.strings();
   IsolateColumns columns;
   InputFault fault;
   std::vector<InputFault> unknownColumns;
@@ -211,7 +211,7 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
       refuse(fault.column, fault.message);
       continue;
     }
-    std::string given = speciesAt < row.cells.size() ? row.cells[speciesAt] : "";
+    std::string given(speciesAt < row.cells.size() ? row.cells[speciesAt] : std::string_view());
     if (normalName(given).empty()) {
       refuse(columns.speciesColumn, "no species is given");
       continue;

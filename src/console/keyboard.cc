@@ -33,6 +33,13 @@ static void throwAwayUnseenKeys(Console& console) {
 
 static void takeEvent(Console& console, const KeyEvent& event) {
   if (event.kind == KeyEventKind::ctrlBreak) throw BreakKey{};
+  // Raw mode turns the terminal's own signal keys off; Ctrl+Z typed at it
+  // stops the program as the terminal's suspend key would. In a key script
+  // it is a key like any other.
+  if (console.keyboard.interactive && event.key == characterKey(kCtrlZByte)) {
+    requestStop();
+    return;
+  }
   if (typingUnseen(console)) {  // nobody could see what the key would answer
     noteKeysThrownAway(console.terminal, 1);
     return;
@@ -60,6 +67,7 @@ static void answerSignals(Console& console) {
     signalFlags.interrupt = 0;
     takeEvent(console, KeyEvent{KeyEventKind::ctrlBreak, {}});
   }
+  makeRequestedStop();
   if (signalFlags.resumed != 0) {
     signalFlags.resumed = 0;
     signalFlags.resize = 0;
@@ -141,7 +149,7 @@ static bool terminalReadable(Console& console, int timeoutMs) {
     if (ready > 0) return true;
     if (ready == 0) return false;
     if (errno != EINTR) return false;
-    if (signalFlags.resize != 0 || signalFlags.resumed != 0) {
+    if (signalFlags.resize != 0 || signalFlags.resumed != 0 || signalFlags.stop != 0) {
       answerSignals(console);
       presentScreen(console);
     }

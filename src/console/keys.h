@@ -19,6 +19,7 @@ constexpr unsigned char kTab = 9;
 constexpr unsigned char kEsc = 27;
 constexpr unsigned char kCtrlBreakByte = 3;    // Ctrl+C
 constexpr unsigned char kCtrlPrtScByte = 16;   // Ctrl+P
+constexpr unsigned char kCtrlZByte = 26;       // Ctrl+Z: at a terminal, the stop of job control
 
 // Scan codes of the extended keys the program knows.
 namespace scan {

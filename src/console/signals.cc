@@ -14,30 +14,63 @@ SignalFlags signalFlags;
 static const Terminal* stoppingTerminal = nullptr;
 
 static void onStop(int) {
-  int savedErrno = errno;
-  const Terminal* terminal = stoppingTerminal;
-  if (terminal != nullptr) {
-    if (terminal->rawInput) tcsetattr(terminal->inputFd, TCSANOW, &terminal->saved);
-    if (terminal->active) {
-      static const char reset[] = "\x1b[r\x1b[?25h\r\n";
-      ssize_t ignored = write(terminal->outputFd, reset, sizeof reset - 1);
-      (void)ignored;
-    }
+  signalFlags.continuesAtStop = signalFlags.continues;
+  signalFlags.stop = 1;
+}
+
+static void onContinue(int) { signalFlags.continues = signalFlags.continues + 1; }
+
+static void giveTerminalBack(const Terminal* terminal) {
+  if (terminal == nullptr) return;
+  if (terminal->rawInput) tcsetattr(terminal->inputFd, TCSANOW, &terminal->saved);
+  if (terminal->active) {
+    static const char reset[] = "\x1b[r\x1b[?25h\r\n";
+    ssize_t ignored = write(terminal->outputFd, reset, sizeof reset - 1);
+    (void)ignored;
   }
-  // The signal is blocked inside its own handler: unblock it so that the
-  // default action stops the process here, until it is continued.
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);
-  struct sigaction again {};
-  again.sa_handler = onStop;
-  sigemptyset(&again.sa_mask);
-  sigaction(SIGTSTP, &again, nullptr);
+}
+
+void requestStop() {
+  signalFlags.continuesAtStop = signalFlags.continues;
+  signalFlags.stop = 1;
+}
+
+void makeRequestedStop() {
+  if (signalFlags.stop == 0) return;
+  signalFlags.stop = 0;
+  sigset_t tstp, cont;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigemptyset(&cont);
+  sigaddset(&cont, SIGCONT);
+  // From here on a SIGCONT is taken the moment it arrives, so that it is
+  // counted and never left pending (the stop raised below would discard a
+  // pending one unseen).
+  sigprocmask(SIG_UNBLOCK, &cont, nullptr);
+  auto continued = [] { return signalFlags.continues != signalFlags.continuesAtStop; };
+  if (!continued()) {
+    giveTerminalBack(stoppingTerminal);
+    struct sigaction byDefault {}, handler {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGTSTP, &byDefault, &handler);
+    raise(SIGTSTP);  // blocked: pending, until unblocked below
+    if (continued()) {
+      // Continued before the stop was made: the stop pending is dropped
+      // (a SIGCONT after the raise has dropped it already).
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      sigaction(SIGTSTP, &ignore, nullptr);
+    } else {
+      // The process stops here, unless a SIGCONT dropped the stop since.
+      sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+      sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    }
+    sigaction(SIGTSTP, &handler, nullptr);
+  }
+  sigprocmask(SIG_BLOCK, &cont, nullptr);
   signalFlags.resumed = 1;
-  errno = savedErrno;
 }
 
 static void onInterrupt(int) { signalFlags.interrupt = 1; }
@@ -61,12 +94,13 @@ void installSignalHandlers() {
   handle(SIGHUP, onTerminate);
   handle(SIGWINCH, onResize);
   handle(SIGTSTP, onStop);
+  handle(SIGCONT, onContinue);
   signal(SIGPIPE, SIG_IGN);
   sigset_t handled;
   sigemptyset(&handled);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigaddset(&handled, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&handled, signal);
   sigprocmask(SIG_BLOCK, &handled, &waitMask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigdelset(&waitMask, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) sigdelset(&waitMask, signal);
   installed = true;
 }
 

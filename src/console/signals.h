@@ -1,6 +1,7 @@
 // The signals the console answers: SIGINT as Ctrl+Break, SIGTERM and SIGHUP
-// as a request to end, SIGWINCH as a resized terminal. The handlers only set
-// flags; the keyboard wait acts on them.
+// as a request to end, SIGWINCH as a resized terminal, SIGTSTP (and Ctrl+Z
+// typed at the terminal) as the shell's job control asking to stop. The
+// handlers only set flags; the keyboard wait acts on them.
 #pragma once
 
 #include <csignal>
@@ -12,6 +13,9 @@ struct SignalFlags {
   volatile sig_atomic_t terminate = 0;  // the signal number
   volatile sig_atomic_t resize = 0;
   volatile sig_atomic_t resumed = 0;    // continued after a stop (SIGTSTP)
+  volatile sig_atomic_t stop = 0;       // a stop asked for and not yet made
+  volatile sig_atomic_t continues = 0;  // SIGCONTs counted, to tell one that comes before the stop is made
+  volatile sig_atomic_t continuesAtStop = 0;  // the count when the stop was asked for
 };
 
 extern SignalFlags signalFlags;
@@ -31,6 +35,16 @@ void takePendingSignals();
 // terminating signal stays noted until the process ends, so that clean-up
 // writes only what goes without waiting.
 bool stopRequested();
-// A stop (SIGTSTP) gives this terminal its own modes back before the process
-// stops; the keyboard wait puts it under the program's control again after.
+// A stop gives this terminal its own modes back before the process stops;
+// the keyboard wait puts it under the program's control again after. Null
+// once the terminal has been left.
 void watchTerminalForStops(const Terminal* terminal);
+// Asks for a stop, as SIGTSTP does (Ctrl+Z typed at the terminal).
+void requestStop();
+// Makes the stop asked for, if any: the watched terminal is given back, and
+// the process stops with SIGTSTP's own default action until it is
+// continued; a SIGCONT that arrives at any moment after the stop was asked
+// for cancels it, so a continue is never lost. Afterwards `resumed` is set
+// for the keyboard to take the terminal again. The handled signals must be
+// blocked (they are, outside the waits).
+void makeRequestedStop();

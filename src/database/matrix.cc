@@ -1,11 +1,17 @@
 #include "database/matrix.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
+
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
+#include "text/data_error.h"
 #include "database/data_location.h"
 #include "text/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
+#include "database/matrix_folder.h"
 #include "database/test_full_names.h"
 #include "text/paths.h"
 
@@ -20,22 +26,48 @@ struct OpenChannels {
   ~OpenChannels() { closeAllInputs(channels); }
 };
 
-// The items of a file that stands open on a channel, up to its end.
-std::vector<PlacedItem> readAllItems(ItemChannels& channels, int channel) {
+// The items of a file that stands open on a channel, up to its end; empty
+// items are held only once an item with text follows them, so that a file of
+// empty lines takes no memory. More than `limit` items with text is refused
+// as soon as the first too many is read, naming `what` the items are.
+std::vector<PlacedItem> readAllItems(ItemChannels& channels, int channel, const std::string& path,
+                                     std::size_t limit, const char* what) {
   std::vector<PlacedItem> items;
+  std::vector<long> emptyLines;  // the empty items since the last one with text
+  PlacedItem item;
   while (moreItems(channels, channel)) {
-    PlacedItem& item = items.emplace_back();
     item.line = itemLine(channels, channel);
     readTextInto(channels, channel, item.text);
+    if (item.text.empty()) {
+      if (emptyLines.size() < limit) emptyLines.push_back(item.line);
+      continue;
+    }
+    if (items.size() + emptyLines.size() >= limit) {
+      throw DataError{"Subscript out of range", path + " holds more than " + std::to_string(limit) + " " + what +
+                                                    ", the most a matrix may have (line " + std::to_string(item.line) +
+                                                    ")",
+                      FailingStep::matrixTooLarge};
+    }
+    for (long line : emptyLines) items.push_back(PlacedItem{"", line});
+    emptyLines.clear();
+    items.push_back(std::move(item));
+    item = PlacedItem{};
   }
-  while (!items.empty() && items.back().text.empty()) items.pop_back();
   return items;
 }
 
-std::vector<PlacedItem> readAllItems(const std::string& path, int channel) {
+std::vector<PlacedItem> readAllItems(const std::string& path, int channel, std::size_t limit, const char* what) {
   OpenChannels open;
   openInput(open.channels, path, channel);
-  return readAllItems(open.channels, channel);
+  return readAllItems(open.channels, channel, path, limit, what);
+}
+
+// The most values a file of this many bytes can hold: every value but the
+// last takes a digit and a separator.
+std::uintmax_t valuesRoom(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return UINTMAX_MAX;
+  return (static_cast<std::uintmax_t>(status.st_size) + 1) / 2;
 }
 
 
@@ -55,22 +87,52 @@ std::string catalogueDirectory(int databaseType, const std::string& namedDirecto
                     {names.speciesFile, names.testFile, names.percentFile});
 }
 
-int countItems(const std::string& path) { return static_cast<int>(readAllItems(path, kSpeciesChannel).size()); }
+int countItems(const std::string& path) {
+  OpenChannels open;
+  openInput(open.channels, path, kSpeciesChannel);
+  long count = 0, withText = 0;
+  std::string text;
+  while (moreItems(open.channels, kSpeciesChannel)) {
+    readTextInto(open.channels, kSpeciesChannel, text);
+    ++count;
+    if (!text.empty()) withText = count;
+    if (withText > kMatrixMaxSpecies) break;  // past every limit: the exact count does not matter
+  }
+  return static_cast<int>(withText);
+}
 
-std::vector<PlacedItem> readPlacedItems(const std::string& path) { return readAllItems(path, kSpeciesChannel); }
+std::vector<PlacedItem> readPlacedItems(const std::string& path) {
+  return readAllItems(path, kSpeciesChannel, kMatrixMaxSpecies, "names");
+}
 
-std::vector<NumericItem> readNumericItems(const std::string& path) {
+void forEachNumericItem(const std::string& path, const std::function<void(const NumericItem&)>& each) {
   OpenChannels open;
   openInput(open.channels, path, kPercentChannel);
+  while (moreItems(open.channels, kPercentChannel)) each(readNumericItem(open.channels, kPercentChannel));
+}
+
+std::vector<NumericItem> readNumericItems(const std::string& path) {
   std::vector<NumericItem> items;
-  while (moreItems(open.channels, kPercentChannel)) items.push_back(readNumericItem(open.channels, kPercentChannel));
+  forEachNumericItem(path, [&](const NumericItem& item) { items.push_back(item); });
   return items;
 }
 
 Matrix readMatrix(const MatrixFiles& files) {
+  // A set with a manifest is read only when it is the set the manifest was
+  // written with: never a mix of two versions.
+  verifyManifest(files);
   Matrix matrix;
-  std::vector<PlacedItem> names = readAllItems(files.speciesFile, kSpeciesChannel);
-  std::vector<PlacedItem> tests = readAllItems(files.testFile, kTestChannel);
+  std::vector<PlacedItem> names = readAllItems(files.speciesFile, kSpeciesChannel, kMatrixMaxSpecies, "species");
+  std::vector<PlacedItem> tests = readAllItems(files.testFile, kTestChannel, kMatrixMaxTests, "tests");
+  // The cells are allocated only for a claim the values file can fill.
+  const std::uintmax_t cells = static_cast<std::uintmax_t>(names.size()) * tests.size();
+  if (const std::uintmax_t room = valuesRoom(files.percentFile); cells > room) {
+    throw DataError{"Input past end of file",
+                    files.speciesFile + " and " + files.testFile + " name " + std::to_string(names.size()) +
+                        " species x " + std::to_string(tests.size()) + " tests, " + std::to_string(cells) +
+                        " values, but " + files.percentFile + " can hold at most " + std::to_string(room),
+                    FailingStep::valuesCannotFill};
+  }
   matrix.speciesNames.reserve(names.size() + 1);
   matrix.speciesNames.emplace_back();
   for (PlacedItem& name : names) matrix.speciesNames.push_back(std::move(name.text));

@@ -2,11 +2,18 @@
 // species names: what the commands identify against and check.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "database/database.h"
 #include "database/item_reader.h"
+
+// The most species and tests a matrix read from its files may have; the
+// values file must moreover be large enough for every cell the two name
+// files claim, so that memory follows the size of the files.
+constexpr int kMatrixMaxSpecies = 100000;
+constexpr int kMatrixMaxTests = 10000;
 
 // The paths of a matrix's three files.
 struct MatrixFiles {
@@ -32,7 +39,7 @@ MatrixFiles catalogueFiles(int databaseType, const std::string& directory);
 std::string catalogueDirectory(int databaseType, const std::string& namedDirectory);
 
 // How many items a data file holds, empty items at its end not counted (a
-// blank last line is no name).
+// blank last line is no name); past kMatrixMaxSpecies the count stops.
 int countItems(const std::string& path);
 
 // A text item of a data file and the line it begins on.
@@ -46,6 +53,8 @@ std::vector<PlacedItem> readPlacedItems(const std::string& path);
 // Every numeric item of a data file, read as the dialogue reads
 // percentages, up to the end of the file. Throws DataError.
 std::vector<NumericItem> readNumericItems(const std::string& path);
+// The same items, each given to `each` as it is read, none kept.
+void forEachNumericItem(const std::string& path, const std::function<void(const NumericItem&)>& each);
 
 // Reads a matrix, its sizes counted from the species-name and test-name
 // files; the percentage file must hold exactly one whole number per species

@@ -10,6 +10,7 @@
 
 #include "text/data_error.h"
 #include "database/item_reader.h"
+#include "database/matrix_folder.h"
 #include "database/matrix_rules.h"
 #include "database/test_full_names.h"
 #include "text/file_reader.h"
@@ -22,6 +23,10 @@ namespace {
 struct Checker {
   MatrixCheck& check;
   void add(bool fault, const std::string& file, long line, long item, std::string about, std::string text) {
+    if (check.findings.size() >= kMaxCheckFindings) {
+      ++(fault ? check.faultsLeftOut : check.warningsLeftOut);
+      return;
+    }
     check.findings.push_back(CheckFinding{fault, file, line, item, std::move(about), std::move(text)});
   }
 };
@@ -156,23 +161,18 @@ bool checkValue(Checker& checker, const std::string& path, const NumericItem& it
 // only when both name files could be read.
 void checkValues(Checker& checker, const std::string& path, const std::vector<PlacedItem>& species,
                  const std::vector<PlacedItem>& tests, bool namesUsable) {
-  std::vector<NumericItem> items;
-  try {
-    items = readNumericItems(path);
-  } catch (const DataError& error) {
-    checker.add(true, path, 0, 0, "", error.detail + " (" + error.message + ")");
-    return;
-  }
-  checker.check.valueCount = static_cast<long>(items.size());
-  const std::vector<long> within = itemsWithinLines(items);
   const long testCount = static_cast<long>(tests.size());
   const long needed = static_cast<long>(species.size()) * testCount;
   std::map<long, long> valuesOnLine;  // line: values that begin on it
   std::map<int, std::string> extremes;  // species: its 0 and 100 values
-  std::map<int, long> firstExtreme;      // species: the item of its first
-  for (long k = 0; k < static_cast<long>(items.size()); ++k) {
-    const NumericItem& item = items[static_cast<std::size_t>(k)];
-    ++valuesOnLine[item.line];
+  std::map<int, std::pair<long, long>> firstExtreme;  // species: the item within its line, and the line, of its first
+  // The values are looked at one by one as they are read, so that the
+  // check takes no memory for them.
+  long k = 0, lastLine = 1, neededLine = 0, neededWithin = 0;
+  auto each = [&](const NumericItem& item) {
+    const long within = ++valuesOnLine[item.line];  // the item's number within its line
+    lastLine = item.line;
+    if (k == needed) neededLine = item.line, neededWithin = within;
     std::string about;
     int i = 0, j = 0;
     if (namesUsable && k < needed) {
@@ -181,28 +181,42 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
       about = speciesAbout(species, i) + ", " + testAbout(tests, j);
     }
     int value = 0;
-    if (!checkValue(checker, path, item, within[static_cast<std::size_t>(k)], about, value) || i == 0) continue;
-    if (percentStanding(value) != PercentStanding::extreme) continue;
+    ++k;
+    if (!checkValue(checker, path, item, within, about, value) || i == 0) return;
+    if (percentStanding(value) != PercentStanding::extreme) return;
     std::string& list = extremes[i];
-    if (list.empty()) firstExtreme[i] = k;
+    if (list.empty()) firstExtreme[i] = {within, item.line};
     list += (list.empty() ? "" : ", ") + std::to_string(value) + " in " + testAbout(tests, j);
+  };
+  MatrixCheck& check = checker.check;
+  const std::size_t findingsBefore = check.findings.size();
+  const int faultsBefore = check.faultsLeftOut, warningsBefore = check.warningsLeftOut;
+  try {
+    forEachNumericItem(path, each);
+  } catch (const DataError& error) {
+    // A file the reader cannot read to its end is told by that alone.
+    check.findings.resize(findingsBefore);
+    check.faultsLeftOut = faultsBefore;
+    check.warningsLeftOut = warningsBefore;
+    checker.add(true, path, 0, 0, "", error.detail + " (" + error.message + ")");
+    return;
   }
+  const long valueCount = k;
+  check.valueCount = valueCount;
   for (const auto& [i, list] : extremes) {
-    const NumericItem& item = items[static_cast<std::size_t>(firstExtreme[i])];
-    checker.add(false, path, item.line, within[static_cast<std::size_t>(firstExtreme[i])], speciesAbout(species, i),
+    checker.add(false, path, firstExtreme[i].second, firstExtreme[i].first, speciesAbout(species, i),
                 list + ": " + kExtremePercentWarning);
   }
   if (!namesUsable) return;
-  const long lastLine = items.empty() ? 1 : items.back().line;
   const std::string need = std::to_string(species.size()) + " species x " + std::to_string(tests.size()) +
                            (tests.size() == 1 ? " test needs " : " tests need ") + std::to_string(needed);
-  if (static_cast<long>(items.size()) < needed) {
+  if (valueCount < needed) {
     checker.add(true, path, lastLine, 0, "",
-                "the file ends after " + std::to_string(items.size()) + " values; " + need +
+                "the file ends after " + std::to_string(valueCount) + " values; " + need +
                     " (the dialogue stops with Input past end of file)");
-  } else if (static_cast<long>(items.size()) > needed) {
-    checker.add(true, path, items[static_cast<std::size_t>(needed)].line, within[static_cast<std::size_t>(needed)], "",
-                "the file holds " + std::to_string(items.size()) + " values; " + need +
+  } else if (valueCount > needed) {
+    checker.add(true, path, neededLine, neededWithin, "",
+                "the file holds " + std::to_string(valueCount) + " values; " + need +
                     " (zytaxa identify --matrix refuses the rest, the dialogue never reads it)");
   }
   // Written one species a line, every line holds one value per test; a line
@@ -223,10 +237,12 @@ bool byPlace(const CheckFinding& a, const CheckFinding& b) { return a.line < b.l
 }  // namespace
 
 int MatrixCheck::faults() const {
-  return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.fault; }));
+  return faultsLeftOut + static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.fault; }));
 }
 
-int MatrixCheck::warnings() const { return static_cast<int>(findings.size()) - faults(); }
+int MatrixCheck::warnings() const {
+  return static_cast<int>(findings.size()) - (faults() - faultsLeftOut) + warningsLeftOut;
+}
 
 MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
   MatrixCheck check;
@@ -280,6 +296,17 @@ MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
   }
   check.speciesCount = static_cast<int>(species.size());
   check.testCount = static_cast<int>(tests.size());
+  if (check.faults() == 0) {
+    const int speciesCount = namesUsable ? check.speciesCount : -1, testCount = namesUsable ? check.testCount : -1;
+    if (std::string mismatch = manifestMismatch(files, speciesCount, testCount); !mismatch.empty())
+      checker.add(true, manifestPath(files), 0, 0, "", mismatch);
+  }
+  const std::string& species0 = files.speciesFile;
+  const std::size_t slash = species0.rfind('/');
+  for (const std::string& leftover : leftoverTemporaries(slash == std::string::npos ? "." : species0.substr(0, slash)))
+    checker.add(false, leftover, 0, 0, "",
+                "left over from a write that was interrupted, by a process that no longer runs; the next write "
+                "to the folder removes it");
   return check;
 }
 

@@ -18,9 +18,16 @@ struct CheckFinding {
   std::string text;
 };
 
+// The findings kept for the report: a values file of millions of faulty
+// values costs no more memory than this many.
+constexpr std::size_t kMaxCheckFindings = 1000;
+
 struct MatrixCheck {
-  std::vector<CheckFinding> findings;  // in the order of the files, then of their lines
-  int speciesCount = 0;                // the names read
+  // In the order of the files, then of their lines; at most kMaxCheckFindings.
+  std::vector<CheckFinding> findings;
+  int faultsLeftOut = 0;  // beyond those, counted only
+  int warningsLeftOut = 0;
+  int speciesCount = 0;  // the names read
   int testCount = 0;
   long valueCount = 0;
   int faults() const;

@@ -1,14 +1,12 @@
 #include "database/matrix_writer.h"
 
-#include "text/whole_file.h"
-
+#include "database/matrix_folder.h"
 
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
-
 
 }  // namespace
 
@@ -39,11 +37,19 @@ MatrixTexts matrixTexts(const Matrix& matrix) {
   return texts;
 }
 
-
 bool writeMatrixFiles(const Matrix& matrix, const MatrixFiles& files, bool replace, std::string& failure) {
   MatrixTexts texts = matrixTexts(matrix);
-  return writeFilesTogether({{files.speciesFile, std::move(texts.species)},
-                             {files.testFile, std::move(texts.tests)},
-                             {files.percentFile, std::move(texts.percent)}},
-                            replace, failure);
+  const Database& database = matrix.database;
+  std::string manifest =
+      manifestText(files, database.speciesCount, database.testCount, {texts.species, texts.tests, texts.percent});
+  auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+  const std::string& species = files.speciesFile;
+  std::size_t slash = species.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : species.substr(0, slash);
+  return replaceFilesInFolder(directory,
+                              {{name(files.speciesFile), std::move(texts.species)},
+                               {name(files.testFile), std::move(texts.tests)},
+                               {name(files.percentFile), std::move(texts.percent)},
+                               {name(manifestPath(files)), std::move(manifest)}},
+                              replace, failure);
 }

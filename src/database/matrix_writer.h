@@ -1,6 +1,6 @@
 // Writing a matrix in the layout of the data files: one name a line, one
 // species' percentages a line separated by commas, every line ended by
-// CR LF; the three files replaced together or not at all.
+// CR LF; the three files replaced together or not at all, with a manifest.
 #pragma once
 
 #include <string>
@@ -27,6 +27,7 @@ struct MatrixTexts {
 };
 MatrixTexts matrixTexts(const Matrix& matrix);
 
-
-// The three files of a matrix, written together.
+// The three files of a matrix and its manifest, written into their folder
+// all or nothing (see replaceFilesInFolder); files of that name there are
+// replaced only when `replace`.
 bool writeMatrixFiles(const Matrix& matrix, const MatrixFiles& files, bool replace, std::string& failure);

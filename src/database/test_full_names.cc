@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 [[noreturn]] void refuse(const std::string& path, int row, const std::string& what) {
   throw DataError{"Type mismatch", path + ", row " + std::to_string(row) + ": " + what};
 }
@@ -50,18 +43,18 @@ std::vector<std::string> readTestFullNames(const std::string& path, const std::v
   if (!readCsvRow(reader, row)) refuse(path, 1, "the file is empty: give the header row code,name,source");
   const std::vector<std::string> header = {"code", "name", "source"};
   std::vector<std::string> given;
-  for (const std::string& cell : row.cells) given.push_back(trimmed(cell));
+  for (std::string_view cell : row.cells) given.emplace_back(trimmed(cell));
   if (!row.fault.empty() || given != header) refuse(path, 1, "the header row must be code,name,source");
   int nextTest = 1;  // a row may name this test or a later one
   while (readCsvRow(reader, row)) {
     if (!row.fault.empty()) refuse(path, row.row, row.fault);
     bool blank = true;
-    for (const std::string& cell : row.cells) blank = blank && trimmed(cell).empty();
+    for (std::string_view cell : row.cells) blank = blank && trimmed(cell).empty();
     if (blank) continue;
     if (row.cells.size() != 3) {
       refuse(path, row.row, std::to_string(row.cells.size()) + " cells: give code, name and source");
     }
-    const std::string code = trimmed(row.cells[0]);
+    const std::string code(trimmed(row.cells[0]));
     Cp437Conversion name = utf8ToCp437(trimmed(row.cells[1]));
     if (!name.problem.empty()) refuse(path, row.row, "the name: " + name.problem);
     if (name.text.empty()) refuse(path, row.row, "no full name for test '" + code + "'");

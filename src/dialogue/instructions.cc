@@ -1,5 +1,7 @@
 #include "dialogue/instructions.h"
 
+#include <string>
+
 #include "console/console.h"
 
 namespace {
@@ -9,17 +11,18 @@ struct PageRow {
   const char* text;
 };
 
-// The page before the wait: each row indented by its blanks.
+// The page before the wait: each row indented by its blanks. "{C}" and "{G}"
+// stand for the species counts of the clinical and the general database.
 const PageRow kPage[] = {
     {3, "ZYTAXA is an identification system for the identification"},
-    {0, "of zytaxa to the species level.  There are 28 clinical spp. in one"},
-    {0, "data base & 329 species of non-clinical (general) zytaxa in the"},
+    {0, "of zytaxa to the species level.  There are {C} clinical spp. in one"},
+    {0, "data base & {G} species of non-clinical (general) zytaxa in the"},
     {0, "other data base."},
     {3, "1).  Your strain number is your isolate designation."},
     {3, "2).  Test results are entered, +, -, or 0(zero), where"},
     {8, "zero=missing."},
     {3, "3).  The clinical data were compiled for ZYTAXA from the"},
-    {8, "published descriptions of its 28 species.  General data can come"},
+    {8, "published descriptions of its {C} species.  General data can come"},
     {8, "from 2 sources:"},
     {11, "(a).  the matrix shipped with ZYTAXA, from the monograph's"},
     {17, "descriptions (basidiomycetes: use the clinical data base);"},
@@ -44,12 +47,22 @@ const char* const kCredits[] = {
 
 const char kClosingRule[] = "==================================================================";
 
+// The row with the counts put in.
+std::string rowText(const char* text, int clinicalSpecies, int generalSpecies) {
+  std::string row = text;
+  for (const auto& [mark, count] : {std::pair{"{C}", clinicalSpecies}, std::pair{"{G}", generalSpecies}}) {
+    std::size_t at = row.find(mark);
+    if (at != std::string::npos) row.replace(at, 3, std::to_string(count));
+  }
+  return row;
+}
+
 }  // namespace
 
-void showInstructions(Console& console) {
+void showInstructions(Console& console, int clinicalSpecies, int generalSpecies) {
   for (const PageRow& row : kPage) {
     blanks(console, row.indent);
-    printText(console, row.text);
+    printText(console, rowText(row.text, clinicalSpecies, generalSpecies));
   }
   (void)awaitKey(console);
   lineEnd(console);

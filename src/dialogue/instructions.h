@@ -4,4 +4,5 @@
 struct Console;
 
 // Prints the page, waits for a key, then the credits and a closing rule.
-void showInstructions(Console& console);
+// The page states the species counts of the two databases in use.
+void showInstructions(Console& console, int clinicalSpecies, int generalSpecies);

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "console/fatal.h"
 #include "database/catalogue.h"
 #include "text/data_error.h"
 #include "database/loader.h"
 #include "database/matrix.h"
+#include "database/matrix_folder.h"
 #include "dialogue/run_state.h"
 
 void loadDatabase(RunState& run, int databaseType) {
@@ -19,12 +22,26 @@ void loadDatabase(RunState& run, int databaseType) {
     entry.speciesCount = countItems(inputPath(run.channels, entry.speciesFile));
     entry.testCount = countItems(inputPath(run.channels, entry.testFile));
   }
+  // A set written with a manifest is loaded only as the set it was written as.
+  verifyManifest(MatrixFiles{inputPath(run.channels, entry.speciesFile), inputPath(run.channels, entry.testFile),
+                             inputPath(run.channels, entry.percentFile)});
   openDatabaseFiles(run.channels, entry);
   lineEnd(run.console);
   printText(run.console, "*ONE MOMENT, LOADING DATA BASES*");
   if (entry.speciesCount > kMaxSpecies || entry.testCount > kMaxTests) fail(run.console, "Subscript out of range", FailingStep::catalogueTooLarge);
   readDatabaseTables(run.channels, entry, run.database);
   closeAllInputs(run.channels);
+}
+
+int databaseSpeciesCount(RunState& run, int databaseType) {
+  CatalogueEntry entry = catalogueEntry(run.builtIn, databaseType);
+  try {
+    const std::string& ownMatrix = run.matrixDirectory[databaseType];
+    std::string directory = ownMatrix.empty() ? catalogueDirectory(databaseType, run.dataDirectory) : ownMatrix;
+    return countItems(pathIn(directory, entry.speciesFile));
+  } catch (const DataError&) {
+    return entry.speciesCount;
+  }
 }
 
 std::string ownMatrixFault(int databaseType, const std::string& directory) {
@@ -41,11 +58,14 @@ std::string ownMatrixFault(int databaseType, const std::string& directory) {
   } catch (const DataError& error) {
     return error.detail;
   }
+  if (std::string mismatch = manifestMismatch(files, speciesCount, testCount); !mismatch.empty()) return mismatch;
   if (speciesCount == 0) return files.speciesFile + " holds no species name";
   if (testCount == 0) return files.testFile + " holds no test name";
   if (speciesCount <= kMaxSpecies && testCount <= kMaxTests) return "";
-  return "the matrix in " + directory + " has " + std::to_string(speciesCount) + " species and " +
-         std::to_string(testCount) + (testCount == 1 ? " test" : " tests") + "; the dialogue holds at most " +
+  // countItems stops counting past the largest matrix.
+  auto count = [](int n) { return (n > kMatrixMaxSpecies ? "more than " : "") + std::to_string(std::min(n, kMatrixMaxSpecies)); };
+  return "the matrix in " + directory + " has " + count(speciesCount) + " species and " +
+         count(testCount) + (testCount == 1 ? " test" : " tests") + "; the dialogue holds at most " +
          std::to_string(kMaxSpecies) +
          " species and " + std::to_string(kMaxTests) + " tests (zytaxa identify --matrix takes any size)";
 }

@@ -94,7 +94,8 @@ void runProgram(RunState& run) {
   Console& console = run.console;
   showTitleScreen(run);
   setUpHardcopy(console);
-  if (askQuestion(console, "*INSTRUCTIONS IN THE USE OF THIS SYSTEM*? ")) showInstructions(console);
+  if (askQuestion(console, "*INSTRUCTIONS IN THE USE OF THIS SYSTEM*? "))
+    showInstructions(console, databaseSpeciesCount(run, 1), databaseSpeciesCount(run, 2));
   for (;;) {
     identifyIsolate(run);
     lineEnd(console);

@@ -76,8 +76,10 @@ int runSession(RunState& run, const SessionOptions& options) {
   watchTerminalForStops(&console.terminal);
 
   ProgramEnd end = runAndClose(run);
-  watchTerminalForStops(nullptr);
+  // A stop while the terminal is being left is made once it has been left.
   leaveTerminal(console.terminal, console.screen);
+  watchTerminalForStops(nullptr);
+  if (end.signal == 0) makeRequestedStop();
   tellWhyItEnded(run, end);
   if (end.signal != 0) {  // the handled signals are blocked: unblocked, it ends the process here
     std::signal(end.signal, SIG_DFL);

@@ -270,7 +270,7 @@ void keptCells(const IsolateColumns& columns, const CsvRow& row, std::vector<std
 bool isEmptyRow(const CsvRow& row) {
   if (!row.fault.empty()) return false;
   return std::all_of(row.cells.begin(), row.cells.end(),
-                     [](const std::string& cell) { return trimmed(cell).empty(); });
+                     [](std::string_view cell) { return trimmed(cell).empty(); });
 }
 
 bool readIsolateRow(const Database& database, const IsolateColumns& columns, const CsvRow& row, Results& results,

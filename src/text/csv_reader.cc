@@ -96,34 +96,41 @@ char detectDelimiter(CsvReader& reader) {
   return kCandidateDelimiters[best];
 }
 
-// Builds the cells of one row, reusing the strings of the previous row.
+// Builds the cells of one row into the row's storage. Every byte of the line
+// counts against the row's limit; once the row is over a limit nothing more
+// is kept, and the rest of its line is only read past.
 struct RowBuilder {
   CsvRow& row;
-  std::size_t used = 0;
   std::size_t bytes = 0;
+  bool keeping = true;
 
-  std::string& startCell() {
-    if (used < row.cells.size()) {
-      row.cells[used].clear();
-    } else {
-      row.cells.emplace_back();
-    }
-    return row.cells[used++];
-  }
-  int column() const { return static_cast<int>(used); }
-  void fault(const char* text) {
+  int column() const { return static_cast<int>(row.cells.size()) + 1; }
+  void fault(const char* text, int column) {
     if (!row.fault.empty()) return;
     row.fault = text;
-    row.faultColumn = column();
+    row.faultColumn = column;
   }
-  void append(std::string& cell, char c) {
-    if (++bytes > kMaxCsvRowBytes) {
-      fault("the row is longer than 1 MiB");
+  void fault(const char* text) { fault(text, column()); }
+  // Counts a byte of the line that is not part of a cell (a delimiter, a quote).
+  void count() {
+    if (++bytes > kMaxCsvRowBytes && keeping) {
+      fault("the row is longer than 1 MiB (1,048,576 bytes, delimiters and quotes included)", 0);
+      keeping = false;
+    }
+  }
+  void append(char c) {
+    count();
+    if (keeping) row.cells.append(c);
+  }
+  void endCell() {
+    if (!keeping) return;
+    if (row.cells.size() == kMaxCsvCells) {
+      fault("the row has more than 65,536 cells", 0);
+      keeping = false;
       return;
     }
-    cell += c;
+    row.cells.endCell();
   }
-  void finish() { row.cells.resize(used); }
 };
 
 // A CR is a line end by itself or with the LF after it. When the LF is not
@@ -165,23 +172,25 @@ bool readCsvRow(CsvReader& reader, CsvRow& row) {
   row.row = ++reader.rowsRead;
 
   const char delimiter = reader.delimiter;
+  row.cells.clear();
   RowBuilder builder{row};
   for (;;) {  // one cell per turn
-    std::string& cell = builder.startCell();
     int c = nextByte(reader);
     if (c == '"') {
+      builder.count();
       for (;;) {  // inside the quotes
         c = nextByte(reader);
         if (c < 0) {
           builder.fault("the double quote that opens this cell is not closed");
-          builder.finish();
+          builder.endCell();
           return true;
         }
         if (c == '"') {
+          builder.count();
           if (peekByte(reader) != '"') break;
           ++reader.position;
         }
-        builder.append(cell, static_cast<char>(c));
+        builder.append(static_cast<char>(c));
       }
       c = nextByte(reader);
       if (c >= 0 && c != delimiter && c != '\n' && c != '\r')
@@ -189,12 +198,32 @@ bool readCsvRow(CsvReader& reader, CsvRow& row) {
     }
     // Unquoted text, or what follows a closing quote.
     while (c >= 0 && c != delimiter && c != '\n' && c != '\r') {
-      builder.append(cell, static_cast<char>(c));
+      builder.append(static_cast<char>(c));
       c = nextByte(reader);
     }
-    if (c == delimiter) continue;
+    builder.endCell();
+    if (c == delimiter) {
+      builder.count();
+      continue;
+    }
     takeLineEnd(reader, c);
-    builder.finish();
     return true;
   }
+}
+
+std::vector<std::string> CsvCells::strings() const {
+  std::vector<std::string> copies;
+  copies.reserve(size());
+  for (std::string_view cell : *this) copies.emplace_back(cell);
+  return copies;
+}
+
+void CsvCells::clear() {
+  // A row keeps the room of the rows before it, up to what an ordinary row
+  // needs; the room of an unusually long one is given back.
+  constexpr std::size_t kKeptBytes = 1 << 16;
+  if (text_.capacity() > kKeptBytes) std::string().swap(text_);
+  if (ends_.capacity() > kKeptBytes / sizeof(std::uint32_t)) std::vector<std::uint32_t>().swap(ends_);
+  text_.clear();
+  ends_.clear();
 }

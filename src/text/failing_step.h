@@ -20,6 +20,9 @@ enum class FailingStep : unsigned short {
   integerOverflow = 230,    // a number beyond a 16-bit integer
   tooManyValues = 240,      // a percentage file with values left over
   dataNotFound = 250,       // a database file in none of the places looked in
+  manifestMismatch = 260,   // a set's files that are not those its manifest was written with
+  matrixTooLarge = 270,     // a name file with more species or tests than a matrix may have
+  valuesCannotFill = 280,   // name files that claim more values than the values file can hold
   // The dialogue.
   catalogueTooLarge = 310,  // a catalogue entry beyond the tables' sizes
   percentOutOfRange = 320,  // a percentage outside 0 to 100 read by the scoring

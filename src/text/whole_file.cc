@@ -1,18 +1,51 @@
-#include "text/paths.h"
 #include "text/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+
+#include "text/paths.h"
 
 namespace {
 
-std::string systemError(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
+std::string reason(const std::string& path) { return "cannot write " + path + ": " + std::strerror(errno); }
+
+// The descriptor a name of an open descriptor stands for (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N), or -1. Such a name is written through the
+// descriptor itself: opening it again would start at the beginning of a file
+// the shell opened for appending, and its link names no path to rename onto.
+int openDescriptorName(const std::string& path) {
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    std::size_t length = std::strlen(prefix);
+    if (path.compare(0, length, prefix) != 0 || path.size() == length || path.size() > length + 6) continue;
+    if (path.find_first_not_of("0123456789", length) != std::string::npos) continue;
+    return std::stoi(path.substr(length));
+  }
+  return -1;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link); a link whose target does not exist yet gives that target, so the
+// file is created where the link points. Empty, with errno set, on a loop.
+std::string linkTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    char target[PATH_MAX];
+    ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (length < 0) return errno == EINVAL || errno == ENOENT ? path : std::string();
+    std::string next(target, static_cast<std::size_t>(length));
+    path = next.front() == '/' ? next : directoryOf(path) + "/" + next;
+  }
+  errno = ELOOP;
+  return "";
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -21,77 +54,163 @@ bool writeAll(int fd, const std::string& bytes) {
   while (left > 0) {
     ssize_t written = ::write(fd, at, left);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
     at += written;
     left -= static_cast<std::size_t>(written);
   }
   return true;
 }
 
-// Creates a file of a new name beside `path` (the permissions of a newly
-// created file) and writes the bytes to it; the name comes back in
-// `temporary`. False, with nothing left behind, when that fails.
-bool writeTemporary(const FileText& file, std::string& temporary, std::string& failure) {
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temporary = file.path + ".new-" + std::to_string(::getpid()) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
-      failure = systemError("cannot write", file.path);
-      return false;
-    }
+bool writeDirectly(const std::string& path, const std::string& text, std::string& error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 || !writeAll(fd, text)) {
+    error = reason(path);
+    if (fd >= 0) ::close(fd);
+    return false;
   }
-  bool written = writeAll(fd, file.bytes) && ::fsync(fd) == 0;
-  if (!written) failure = systemError("cannot write", file.path);
-  if (::close(fd) != 0 && written) {
-    written = false;
-    failure = systemError("cannot write", file.path);
-  }
-  if (!written) ::unlink(temporary.c_str());
-  return written;
-}
-
-void removeAll(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) ::unlink(path.c_str());
-}
-
-}  // namespace
-
-bool writeFilesTogether(const std::vector<FileText>& files, bool replace, std::string& failure) {
-  // What would stop a rename is found before anything is written.
-  for (const FileText& file : files) {
-    struct stat status {};
-    if (::lstat(file.path.c_str(), &status) != 0) continue;
-    if (S_ISDIR(status.st_mode)) {
-      failure = file.path + " is a directory";
-      return false;
-    }
-    if (!replace) {
-      failure = file.path + " exists already";
-      return false;
-    }
-  }
-  std::vector<std::string> temporaries;
-  for (const FileText& file : files) {
-    std::string temporary;
-    if (!writeTemporary(file, temporary, failure)) {
-      removeAll(temporaries);
-      return false;
-    }
-    temporaries.push_back(temporary);
-  }
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    if (::rename(temporaries[k].c_str(), files[k].path.c_str()) == 0) continue;
-    // Only a file system that fails between renames in one directory gets
-    // here: the files not yet renamed are given up.
-    failure = systemError("cannot rename " + temporaries[k] + " to", files[k].path);
-    removeAll(std::vector<std::string>(temporaries.begin() + static_cast<long>(k), temporaries.end()));
+  if (::close(fd) != 0 && errno != EINTR) {
+    error = reason(path);
     return false;
   }
   return true;
 }
 
+// Removes the temporaries of `target` ("NAME.new-PID", "NAME.new-PID-N")
+// that writers which no longer run left beside it.
+void removeLeftovers(const std::string& target) {
+  const std::string directory = directoryOf(target);
+  const std::string prefix = target.substr(target.rfind('/') + 1) + ".new-";
+  DIR* folder = ::opendir(directory.c_str());
+  if (folder == nullptr) return;
+  while (const struct dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || (digits != std::string::npos && rest[digits] != '-')) continue;
+    const long pid = std::atol(rest.c_str());
+    if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    ::unlink((directory + "/" + name).c_str());
+  }
+  ::closedir(folder);
+}
+
+// Writes a temporary file beside `target`, with the mode and owner of the
+// file it replaces (`existing`, or null for a new file), and renames it over
+// the target once it is on disk.
+bool replaceRegular(const std::string& named, const std::string& target, const struct stat* existing,
+                    const std::string& text, std::string& error) {
+  removeLeftovers(target);
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temporary = target + ".new-" + std::to_string(::getpid()) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
+      error = reason(named);
+      return false;
+    }
+  }
+  bool written = true;
+  if (existing != nullptr) {
+    // The owner first: changing it clears the set-id bits the mode then sets.
+    if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+      // Only the group may be given away by a user who is not root.
+      int groupKept = ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+      (void)groupKept;  // where it is refused the file is the writer's own
+    }
+    written = ::fchmod(fd, existing->st_mode & 07777) == 0;
+  }
+  written = written && writeAll(fd, text) && ::fsync(fd) == 0;
+  if (!written) error = reason(named);
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = reason(named);
+  }
+  if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    written = false;
+    error = reason(named);
+  }
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // The new name on disk as well, where the directory can be synced.
+  int directory = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    (void)::fsync(directory);
+    ::close(directory);
+  }
+  return true;
+}
+
+}  // namespace
 
 bool writeWholeFile(const std::string& path, const std::string& text, std::string& error) {
-  return writeFilesTogether({{path, text}}, true, error);
+  if (int fd = openDescriptorName(path); fd >= 0) {
+    if (!writeAll(fd, text)) {
+      error = reason(path);
+      return false;
+    }
+    return true;
+  }
+  const std::string target = linkTarget(path);
+  if (target.empty()) {
+    error = reason(path);
+    return false;
+  }
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      error = "cannot write " + path + ": it is a directory";
+      return false;
+    }
+    if (!S_ISREG(status.st_mode)) return writeDirectly(target, text, error);
+    return replaceRegular(path, target, &status, text, error);
+  }
+  return replaceRegular(path, target, nullptr, text, error);
+}
+
+bool replacesAFile(const std::string& path) {
+  if (openDescriptorName(path) >= 0) return false;
+  const std::string target = linkTarget(path);
+  struct stat status {};
+  return !target.empty() && ::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool writeOutput(std::ostream& out, const std::string& text, std::ostream& errors, const std::string& what) {
+  out << text;
+  out.flush();
+  if (out) return true;
+  errors << "zytaxa: " << what << " could not be written\n";
+  return false;
+}
+
+bool canWriteFile(const std::string& path, std::string& error) {
+  if (openDescriptorName(path) >= 0) return true;
+  const std::string target = linkTarget(path);
+  if (target.empty()) {
+    error = reason(path);
+    return false;
+  }
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      error = "cannot write " + path + ": it is a directory";
+      return false;
+    }
+    // A FIFO without a reader is not opened here: that would wait for one.
+    if (!S_ISREG(status.st_mode)) {
+      if (access(target.c_str(), W_OK) == 0) return true;
+      error = reason(path);
+      return false;
+    }
+  }
+  if (access(directoryOf(target).c_str(), W_OK) == 0) return true;
+  error = reason(path);
+  return false;
 }

@@ -1,22 +1,28 @@
-// A file written whole or not at all: the text goes to a file beside it,
-// which takes its name only once all of it is written.
+// A file written whole or not at all. The write goes through symbolic links
+// to the file they name. A regular file (or a new one) is written under a
+// temporary name beside it, flushed to disk and then renamed over it, keeping
+// the permissions and owner of the file it replaces; anything else (a
+// terminal, a pipe, a device, /dev/stdout) is written directly, since it
+// cannot be replaced by renaming.
 #pragma once
 
+#include <ostream>
 #include <string>
-#include <vector>
 
-// False, with the reason in `error`, when the file could not be written;
-// no file of that name is then touched.
+// False, with the reason in `error`, when the file could not be written; a
+// regular file of that name then stays as it was.
 bool writeWholeFile(const std::string& path, const std::string& text, std::string& error);
 
-// A file to write and its bytes.
-struct FileText {
-  std::string path;
-  std::string bytes;
-};
+// Whether writing the file would replace a regular file that is there (the
+// file a link names, too); what is no regular file is written into instead.
+bool replacesAFile(const std::string& path);
 
-// Writes each file under a temporary name beside it and renames them all
-// into place once every one is complete; a file that exists already is
-// replaced only when `replace`. On a failure nothing is left behind, the
-// files already there stay as they were, and `failure` says what failed.
-bool writeFilesTogether(const std::vector<FileText>& files, bool replace, std::string& failure);
+// Writes `text` to a command's output stream; false, with "zytaxa: WHAT
+// could not be written" on `errors`, when it does not all go out.
+bool writeOutput(std::ostream& out, const std::string& text, std::ostream& errors, const std::string& what);
+
+// Whether a file of that name could be written: an existing file that is
+// not regular may be opened for writing, and otherwise the directory the
+// file (or the file a link names) stands in may be written to. False, with
+// the reason in `error`, otherwise.
+bool canWriteFile(const std::string& path, std::string& error);

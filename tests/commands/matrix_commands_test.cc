@@ -81,6 +81,14 @@ TEST(MatrixExport, ToStandardOutputOrAFileAndNothingFromAMatrixItCannotRead) {
             toOutput.transcript);
   ASSERT_EQ(zytaxa(dir, {"matrix", "export", kSourceData, "-o", "c.csv"}).status, 0);
   EXPECT_EQ(readWholeFile(dir.file("c.csv")), toOutput.transcript);
+  // A file that is there is replaced only with --force, as by matrix import.
+  dir.write("c.csv", "kept");
+  ProgramResult refused = zytaxa(dir, {"matrix", "export", kSourceData, "-o", "c.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors, "zytaxa: c.csv exists already: give --force to replace it\n");
+  EXPECT_EQ(readWholeFile(dir.file("c.csv")), "kept");
+  ASSERT_EQ(zytaxa(dir, {"matrix", "export", kSourceData, "-o", "c.csv", "--force"}).status, 0);
+  EXPECT_EQ(readWholeFile(dir.file("c.csv")), toOutput.transcript);
 
   fs::create_directory(dir.file("short"));
   dir.write("short/ZYAORG.dat", "Alpha\r\nBeta\r\n");

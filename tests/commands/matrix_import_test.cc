@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -93,6 +94,34 @@ TEST(MatrixImport, RefusalsAndWarningsWithTheirRowAndColumn) {
     std::vector<std::string> texts = findingTexts(tableOf(c.csv));
     expectFindings(texts, c.findings);
   }
+}
+
+// A table beyond the sizes a matrix may have is refused without holding
+// it: more tests than the limit in the header, more species rows than the
+// limit, and a million faulty cells, of which only the first findings are
+// kept and the rest counted.
+TEST(MatrixImport, TablesBeyondTheLimitsAreRefusedWithoutHoldingThem) {
+  std::string wideHeader = "s";
+  for (int k = 0; k <= kMatrixMaxTests; ++k) wideHeader += ",T" + std::to_string(k);
+  std::string tallTable = "s,TA\n";
+  for (int k = 0; k <= kMatrixMaxSpecies; ++k) tallTable += "G" + std::to_string(k) + ",50\n";
+  std::string faultyCells = "s,TA,TB,TC,TD,TE,TF,TG,TH,TI,TJ\n";
+  for (int k = 0; k < 100000; ++k) faultyCells += "G" + std::to_string(k) + ",x,x,x,x,x,x,x,x,x,x\n";
+
+  ImportedTable wide = tableOf(wideHeader + "\nGenus a,50\n");
+  ASSERT_EQ(wide.findings.size(), 1u);
+  EXPECT_EQ(findingTexts(wide)[0], "fault t.csv, row 1: the header row names 10001 tests, more than the 10000 a matrix may have");
+
+  ImportedTable tall = tableOf(tallTable);
+  ASSERT_EQ(tall.faults(), 1);
+  EXPECT_EQ(findingTexts(tall).back(),
+            "fault t.csv, row 100002: the table has more species rows than the 100000 a matrix may have; the rows "
+            "from here on are not read");
+
+  ImportedTable faulty = tableOf(faultyCells);
+  EXPECT_EQ(faulty.findings.size(), kMaxImportFindings);
+  EXPECT_EQ(faulty.findings.size() + static_cast<std::size_t>(faulty.findingsLeftOut), 1000000u);
+  EXPECT_EQ(faulty.faults(), 1000000);
 }
 
 TEST(MatrixImport, SpreadsheetVariantsReadAsTheSameTable) {
@@ -213,7 +242,8 @@ TEST(MatrixImport, ForceReplacesTheFilesThere) {
   EXPECT_EQ(run.file("ZYAIDAT.dat"), "60,70\r\n");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(run.dir.file("out"))) names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names.size(), 3u) << ::testing::PrintToString(names);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ZYA.manifest", "ZYAIDAT.dat", "ZYAORG.dat", "ZYATES.dat"}));
 }
 
 TEST(MatrixImport, ReadsTheTableFromStandardInput) {

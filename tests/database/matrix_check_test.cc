@@ -103,6 +103,22 @@ TEST(MatrixCheck, EachProblemWithItsFileLineAndItem) {
   }
 }
 
+// A values file of a million faulty values is checked value by value as it
+// is read: every fault is counted, the first findings are kept.
+TEST(MatrixCheck, MillionsOfFaultsAreCountedNotHeld) {
+  TempDir dir;
+  dir.write("ZYAORG.dat", "Genus a\r\n");
+  dir.write("ZYATES.dat", "TA\r\n");
+  std::string values;
+  for (int k = 0; k < 1000000; ++k) values += "101,";
+  dir.write("ZYAIDAT.dat", values + "50\r\n");
+  MatrixCheck check = checkMatrixFiles(catalogueFiles(1, dir.path));
+  EXPECT_EQ(check.findings.size(), kMaxCheckFindings);
+  EXPECT_EQ(check.valueCount, 1000001);
+  EXPECT_EQ(check.faults(), 1000001);  // each value out of range, and one too many values
+  EXPECT_EQ(check.warnings(), 0);
+}
+
 TEST(MatrixCheck, AFileThatCannotBeReadIsAFaultAndTheCountsAreLeftAlone) {
   TempDir dir;
   dir.write("ZYAORG.dat", kSpecies);

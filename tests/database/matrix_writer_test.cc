@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "database/matrix_folder.h"
 #include "support/temp_dir.h"
 #include "support/without_root.h"
 
@@ -57,6 +58,8 @@ std::vector<std::string> entries(const std::string& directory) {
   return names;
 }
 
+// The files go into their folder all together, beside the other files there,
+// or not at all; nothing temporary is left in the folder or beside it.
 TEST(MatrixWriter, FilesAreReplacedTogetherOrNotAtAll) {
   struct Case {
     const char* what;
@@ -72,31 +75,47 @@ TEST(MatrixWriter, FilesAreReplacedTogetherOrNotAtAll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    dir.write("a.dat", "old a");
-    dir.write("b.dat", "old b");
-    if (c.directoryInTheWay) fs::create_directory(dir.file("c.dat"));
+    fs::create_directory(dir.file("set"));
+    dir.write("set/a.dat", "old a");
+    dir.write("set/b.dat", "old b");
+    dir.write("set/notes.txt", "kept");
+    if (c.directoryInTheWay) fs::create_directory(dir.file("set/c.dat"));
     std::string failure;
-    bool written = writeFilesTogether({{dir.file("a.dat"), "new a"}, {dir.file("b.dat"), "new b"}, {dir.file("c.dat"), "new c"}},
-                                      c.replace, failure);
+    bool written =
+        replaceFilesInFolder(dir.file("set"), {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}}, c.replace, failure);
     EXPECT_EQ(written, c.written);
     EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
-    // Nothing else: no temporary file is left behind.
-    const std::vector<std::string> all = {"a.dat", "b.dat", "c.dat"}, old = {"a.dat", "b.dat"};
-    EXPECT_EQ(entries(dir.path), c.written || c.directoryInTheWay ? all : old);
-    EXPECT_EQ(readWholeFile(dir.file("a.dat")), c.written ? "new a" : "old a");
-    EXPECT_EQ(readWholeFile(dir.file("b.dat")), c.written ? "new b" : "old b");
+    const std::vector<std::string> all = {"a.dat", "b.dat", "c.dat", "notes.txt"}, old = {"a.dat", "b.dat", "notes.txt"};
+    EXPECT_EQ(entries(dir.file("set")), c.written || c.directoryInTheWay ? all : old);
+    EXPECT_EQ(entries(dir.path), std::vector<std::string>{"set"});
+    EXPECT_EQ(readWholeFile(dir.file("set/a.dat")), c.written ? "new a" : "old a");
+    EXPECT_EQ(readWholeFile(dir.file("set/b.dat")), c.written ? "new b" : "old b");
+    EXPECT_EQ(readWholeFile(dir.file("set/notes.txt")), "kept");
   }
 }
 
-TEST(MatrixWriter, ADirectoryThatCannotBeWrittenGetsNoFile) {
+// A folder that may not be written to, or that holds a folder of its own
+// (which the replacement could not keep), is left as it is.
+TEST(MatrixWriter, AFolderThatCannotBeReplacedIsLeftAsItIs) {
   TempDir dir;
-  ASSERT_EQ(::chmod(dir.path.c_str(), 0555), 0);
+  fs::permissions(dir.path, fs::perms::all);
+  fs::create_directories(dir.file("nested/inner"));
+  std::string failure;
+  EXPECT_FALSE(replaceFilesInFolder(dir.file("nested"), {{"a.dat", "a"}}, true, failure));
+  EXPECT_EQ(failure, dir.file("nested") + " holds inner, which is no file: the folder of a matrix is replaced as a "
+                                          "whole, so it may hold files only; move inner elsewhere");
+  EXPECT_EQ(entries(dir.file("nested")), std::vector<std::string>{"inner"});
+
+  fs::create_directory(dir.file("locked"));
+  ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0555), 0);
   EXPECT_TRUE(holdsWithoutRootRights([&] {
-    std::string failure;
-    bool written = writeFilesTogether({{dir.file("a.dat"), "a"}}, true, failure);
-    return !written && failure.find("cannot write " + dir.file("a.dat")) == 0 && entries(dir.path).empty();
+    std::string lockedFailure;
+    bool written = replaceFilesInFolder(dir.file("locked"), {{"a.dat", "a"}}, true, lockedFailure);
+    return !written && lockedFailure == "cannot write " + dir.file("locked") + ": Permission denied" &&
+           entries(dir.file("locked")).empty();
   }));
-  ::chmod(dir.path.c_str(), 0755);
+  ::chmod(dir.file("locked").c_str(), 0755);
+  EXPECT_EQ(entries(dir.path), (std::vector<std::string>{"locked", "nested"}));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ const FixedRow kOpenings[] = {
 TEST(Instructions, PageStopsAtTheKeyPrompt) {
   Console console;
   useTestConsole(console);
-  EXPECT_THROW(showInstructions(console), KeyboardEnded);  // no key to continue
+  EXPECT_THROW(showInstructions(console, 28, 329), KeyboardEnded);  // no key to continue
   std::vector<std::string> lines = linesOf(console.transcript.text);
   ASSERT_EQ(lines.size(), 22u);
   for (const FixedRow& fixed : kFixedRows) EXPECT_EQ(lines[fixed.row - 1], fixed.text) << fixed.row;
@@ -69,7 +69,7 @@ TEST(Instructions, AnyKeyGivesTheCreditsAndTheRule) {
     SCOPED_TRACE(testing::PrintToString(key));
     Console console;
     useTestConsole(console, key);
-    showInstructions(console);
+    showInstructions(console, 28, 329);
     std::vector<std::string> lines = linesOf(console.transcript.text);
     ASSERT_EQ(lines.size(), 28u);
     EXPECT_EQ(lines[22], "");

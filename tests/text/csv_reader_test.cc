@@ -27,7 +27,7 @@ ReadFile readAll(const std::string& text) {
   CsvReader reader = openCsv(input);
   ReadFile file;
   CsvRow row;
-  while (readCsvRow(reader, row)) file.rows.push_back({row.row, row.cells, row.fault, row.faultColumn});
+  while (readCsvRow(reader, row)) file.rows.push_back({row.row, row.cells.strings(), row.fault, row.faultColumn});
   file.delimiter = reader.delimiter;
   return file;
 }
@@ -108,22 +108,38 @@ TEST(CsvReader, ReportsFaultsInTheirRow) {
   }
 }
 
-// Rows and fields far larger than the reader's buffer, and a row beyond the
-// limit, which is cut off and reported while the next row still reads.
+// Rows and fields far larger than the reader's buffer, and rows beyond the
+// limits, which are refused in their row while the next row still reads.
+// The limit counts the whole line: a line of delimiters alone is as long as
+// it looks, and a row of more cells than the limit keeps only that many.
 TEST(CsvReader, LongRowsAcrossTheBuffer) {
   std::string longHeader = "strain";
   for (int k = 0; k < 20000; ++k) longHeader += ";T" + std::to_string(k);
   std::string longCell(200000, 'x');
   std::string tooLong(kMaxCsvRowBytes + 10, 'y');
-  ReadFile file = readAll(longHeader + "\n\"" + longCell + "\";+\n" + tooLong + ";+\nB;-\n");
+  std::string delimitersOnly(kMaxCsvRowBytes, ';');
+  std::string tooWide(kMaxCsvCells + 5, ';');
+  std::string quotedTooLong = "\"" + std::string(kMaxCsvRowBytes / 2, ';') + "\"\"" + std::string(kMaxCsvRowBytes / 2, ';') + "\"";
+  ReadFile file = readAll(longHeader + "\n\"" + longCell + "\";+\n" + tooLong + ";+\n" + delimitersOnly + "\n" + tooWide +
+                          "\n" + quotedTooLong + "\nB;-\n");
   EXPECT_EQ(file.delimiter, ';');
-  ASSERT_EQ(file.rows.size(), 4u);
+  ASSERT_EQ(file.rows.size(), 7u);
   EXPECT_EQ(file.rows[0].cells.size(), 20001u);
   EXPECT_EQ(file.rows[1].cells, (Cells{longCell, "+"}));
-  EXPECT_EQ(file.rows[2].fault, "the row is longer than 1 MiB");
-  EXPECT_EQ(file.rows[2].cells[0].size(), kMaxCsvRowBytes);
-  EXPECT_EQ(file.rows[3].cells, (Cells{"B", "-"}));
-  EXPECT_EQ(file.rows[3].row, 4);
+  const std::string tooLongFault = "the row is longer than 1 MiB (1,048,576 bytes, delimiters and quotes included)";
+  for (int k : {2, 5}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(file.rows[k].fault, tooLongFault);
+    EXPECT_EQ(file.rows[k].faultColumn, 0);
+    EXPECT_LE(file.rows[k].cells.size(), kMaxCsvCells);
+  }
+  for (int k : {3, 4}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(file.rows[k].fault, "the row has more than 65,536 cells");
+    EXPECT_EQ(file.rows[k].cells.size(), kMaxCsvCells);
+  }
+  EXPECT_EQ(file.rows[6].cells, (Cells{"B", "-"}));
+  EXPECT_EQ(file.rows[6].row, 7);
 }
 
 }  // namespace

@@ -25,11 +25,23 @@
 #include "commands/matrix_listing.h"
 #include "commands/matrix_show.h"
 #include "commands/output_file.h"
+#include "commands/serve_command.h"
 #include "commands/thread_count.h"
 #include "commands/validate.h"
+#include "server/web_server.h"
 #include "text/quoted.h"
 
 namespace {
+
+// The program's own --data-dir (`zytaxa --data-dir DIR command ...`), as
+// given above `command`; empty when it is not.
+std::string inheritedDataDir(const CLI::App& command) {
+  const CLI::App* top = &command;
+  while (top->get_parent() != nullptr) top = top->get_parent();
+  const CLI::Option* topDataDir = top->get_option_no_throw("--data-dir");
+  if (topDataDir == nullptr || topDataDir->count() == 0) return "";
+  return topDataDir->as<std::string>();
+}
 
 // A command-line fault found after CLI11 has read the words: told as
 // CLI11's own faults are, with status 2.
@@ -74,16 +86,6 @@ void takeNumber(const CLI::Option* option, const std::string& text, Number& targ
       value < static_cast<double>(least) || value > static_cast<double>(most))
     throw UsageError{rule + ", not " + quotedValue(text)};
   target = static_cast<Number>(value);
-}
-
-// The program's own --data-dir (`zytaxa --data-dir DIR command ...`), as
-// given above `command`; empty when it is not.
-std::string inheritedDataDir(const CLI::App& command) {
-  const CLI::App* top = &command;
-  while (top->get_parent() != nullptr) top = top->get_parent();
-  const CLI::Option* topDataDir = top->get_option_no_throw("--data-dir");
-  if (topDataDir == nullptr || topDataDir->count() == 0) return "";
-  return topDataDir->as<std::string>();
 }
 
 // The command to run: its work for its exit status, run under the one
@@ -397,6 +399,55 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
+// ---- serve ---------------------------------------------------------------
+
+void addServe(CLI::App& app, std::function<int()>& command) {
+  auto arguments = std::make_shared<ServeArguments>();
+  auto database = std::make_shared<std::string>("clinical");
+  auto listen = std::make_shared<std::string>("127.0.0.1:8470");
+  CLI::App* serve = app.add_subcommand("serve", "identify in a web browser, and over HTTP for\nlaboratory systems");
+  serve->add_option("--db", *database, "the database the page opens on: clinical\n(the default) or general")
+      ->check(CLI::IsMember({"clinical", "general"}))
+      ->option_text("clinical|general");
+  serve
+      ->add_option("--data-dir", arguments->sources.dataDir,
+                   "read the bundled databases from DIR (default:\nas the dialogue looks for them)")
+      ->option_text("DIR");
+  serve
+      ->add_option("--matrix", arguments->sources.matrixDirs,
+                   "serve the matrix in DIR too, named by its\nfolder; may be given again")
+      ->option_text("DIR")
+      ->allow_extra_args(false);
+  serve->add_option("--listen", *listen, "the address and port (default 127.0.0.1:8470);\nport 0 picks a free one")
+      ->option_text("ADDRESS:PORT");
+  serve
+      ->add_option("--allow-origin", arguments->settings.allowedOrigins,
+                   "let pages of ORIGIN (http://host:port, or *)\ncall the interface; may be given again")
+      ->option_text("ORIGIN")
+      ->allow_extra_args(false);
+  serve
+      ->add_option("--identify-limit", arguments->settings.identifyBodyLimit,
+                   "the largest body of /api/identify (default 1MiB)")
+      ->transform(CLI::AsSizeValue(false))
+      ->option_text("BYTES");
+  serve
+      ->add_option("--batch-limit", arguments->settings.batchBodyLimit,
+                   "the largest body of /api/batch (default 64MiB)")
+      ->transform(CLI::AsSizeValue(false))
+      ->option_text("BYTES");
+  serve->add_option("--threads", arguments->settings.threads, "worker threads (default: two per core, at least 4)")
+      ->check(CLI::Range(1, 1024))
+      ->option_text("N");
+  serve->callback([&command, serve, arguments, database, listen] {
+    if (arguments->sources.dataDir.empty()) arguments->sources.dataDir = inheritedDataDir(*serve);
+    arguments->preferredType = *database == "general" ? 2 : 1;
+    if (!splitListenAddress(*listen, arguments->settings.host, arguments->settings.port))
+      throw CLI::ValidationError("--listen", "'" + *listen + "' is not ADDRESS:PORT (for example 127.0.0.1:8470)");
+    // The server watches its own signals for an orderly end.
+    command = [arguments] { return runServe(*arguments, std::cout, std::cerr); };
+  });
+}
+
 // ---- reading the line ----------------------------------------------------
 
 // The command the line named, deepest first: the application itself when
@@ -439,6 +490,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
   addDialogueOptions(app, line.dialogue);
   addIdentify(app, line.command);
   addMatrixCommands(app, line.command);
+  addServe(app, line.command);
   try {
     app.parse(argc, argv);
     if (version) {

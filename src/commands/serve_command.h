@@ -1,0 +1,9 @@
+// The serve command: the identification in a web browser and over HTTP.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// "ADDRESS:PORT" ("[::1]:8470" for IPv6) split into its parts; false when
+// it is not one.
+bool splitListenAddress(const std::string& text, std::string& host, int& port);

@@ -1,0 +1,368 @@
+#include "server/api.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <streambuf>
+#include <vector>
+
+#include "identification/record_csv.h"
+#include "identification/record_json.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The runner-ups given their separating tests, as `identify` gives them by
+// default: the first in a JSON record (the records stay small), none in CSV,
+// whose records carry none.
+constexpr int kSeparatingJson = 1;
+constexpr int kSeparatingCsv = 0;
+
+// Records are built in pieces of this many rows, so that the first go out
+// while the later ones are read and identified.
+constexpr int kRowsPerPiece = 64;
+
+std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
+
+ApiResponse jsonResponse(const Json& value) { return ApiResponse{200, "application/json", dumped(value)}; }
+
+std::vector<std::string> pathParts(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 1;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+const char* setName(int databaseType) { return databaseType == 2 ? "general" : "clinical"; }
+
+Json databaseSummary(const ServedDatabase& database) {
+  return Json{{"id", database.id},
+              {"set", setName(database.databaseType)},
+              {"species", database.matrix.database.speciesCount},
+              {"tests", database.matrix.database.testCount},
+              {"source", database.source}};
+}
+
+Json testList(const ServedDatabase& served) {
+  const Database& database = served.matrix.database;
+  Json tests = Json::array();
+  for (int j = 1; j <= database.testCount; ++j)
+    tests.push_back(Json{{"number", j}, {"code", database.testNames[j]}, {"name", testFullName(served, j)}});
+  return tests;
+}
+
+Json percentages(const Database& database, int species) {
+  Json percent = Json::array();
+  for (int j = 1; j <= database.testCount; ++j) percent.push_back(database.percentPositive[species][j]);
+  return percent;
+}
+
+Json speciesEntry(const ServedDatabase& served, int species) {
+  return Json{{"number", species},
+              {"name", served.matrix.speciesNames[static_cast<std::size_t>(species)]},
+              {"percent", percentages(served.matrix.database, species)}};
+}
+
+// A whole number 1 to `limit` written in decimal digits only, else 0.
+int numberIn(const std::string& text, int limit) {
+  int value = 0;
+  if (text.empty() || text.size() > 9 || text.front() == '0') return 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > limit) return 0;
+  return value;
+}
+
+ApiResponse answerDatabaseGet(const ServedCatalogue& catalogue, const std::vector<std::string>& parts) {
+  // parts: "api", "databases", db, what, n
+  if (parts.size() == 2) {
+    Json list = Json::array();
+    for (const auto& database : catalogue.databases) list.push_back(databaseSummary(*database));
+    return jsonResponse(list);
+  }
+  const ServedDatabase* served = catalogue.find(parts[2]);
+  if (served == nullptr) return errorResponse(404, "there is no database '" + parts[2] + "'");
+  if (parts.size() == 3) {
+    Json summary = databaseSummary(*served);
+    summary["test_list"] = testList(*served);
+    return jsonResponse(summary);
+  }
+  if (parts.size() == 4 && parts[3] == "tests") return jsonResponse(testList(*served));
+  const int speciesCount = served->matrix.database.speciesCount;
+  if (parts.size() == 4 && parts[3] == "species") {
+    Json species = Json::array();
+    for (int i = 1; i <= speciesCount; ++i) species.push_back(speciesEntry(*served, i));
+    return jsonResponse(species);
+  }
+  if (parts.size() == 5 && parts[3] == "species") {
+    int species = numberIn(parts[4], speciesCount);
+    if (species == 0)
+      return errorResponse(404, "'" + parts[4] + "' is no species number of " + served->id + ": give 1 to " +
+                                    std::to_string(speciesCount));
+    return jsonResponse(speciesEntry(*served, species));
+  }
+  return errorResponse(404, "there is nothing at this path");
+}
+
+// The settings a request may give besides the results: the lowest score of
+// a candidate and how many next tests, as identify's options take them.
+bool readSettings(const std::string& minScore, const std::string& next, IdentificationSettings& settings,
+                  std::string& fault) {
+  if (!minScore.empty()) {
+    double value = 0;
+    auto [end, error] = std::from_chars(minScore.data(), minScore.data() + minScore.size(), value);
+    if (error != std::errc() || end != minScore.data() + minScore.size() || !(value >= 0.01 && value <= 1)) {
+      fault = "min_score: '" + minScore + "' is not a number from 0.01 to 1";
+      return false;
+    }
+    settings.minScore = static_cast<float>(value);
+  }
+  if (!next.empty()) {
+    int value = -1;
+    auto [end, error] = std::from_chars(next.data(), next.data() + next.size(), value);
+    if (error != std::errc() || end != next.data() + next.size() || value < 0) {
+      fault = "next: '" + next + "' is not a whole number of 0 or more";
+      return false;
+    }
+    settings.nextTests = value;
+  }
+  return true;
+}
+
+// "results": {"GERM": "+", ...}: each test by its full name or its first
+// four characters, once; "+", "-", "0" or "" (not done).
+bool resultsFromObject(const Database& database, const Json& object, Results& results, std::string& fault) {
+  results = makeResults(database.testCount);
+  std::vector<bool> named(static_cast<std::size_t>(database.testCount) + 1, false);
+  for (const auto& [name, value] : object.items()) {
+    int test = findTest(database, name);
+    if (test == kNoTest) {
+      fault = "results: '" + name + "' is not a test of the database";
+      return false;
+    }
+    if (test == kSeveralTests) {
+      fault = "results: '" + name + "' begins the names of several tests";
+      return false;
+    }
+    if (named[static_cast<std::size_t>(test)]) {
+      fault = "results: test " + database.testNames[test] + " is given twice";
+      return false;
+    }
+    named[static_cast<std::size_t>(test)] = true;
+    std::string text = value.is_string() ? value.get<std::string>() : std::string("?");
+    std::optional<Result> result = text.empty() ? Result::notDone : text.size() == 1 ? resultOf(text[0]) : std::nullopt;
+    if (!result) {
+      fault = "results: " + name + ": " + (value.is_string() ? "'" + text + "'" : value.dump()) +
+              " is not a result: give \"+\", \"-\", \"0\" or \"\"";
+      return false;
+    }
+    results[static_cast<std::size_t>(test)] = *result;
+  }
+  return true;
+}
+
+const ServedDatabase* namedDatabase(const ServedCatalogue& catalogue, const std::string& id, std::string& fault) {
+  if (id.empty()) {
+    if (!catalogue.databases.empty()) return catalogue.databases.front().get();
+    fault = "no database is served";
+    return nullptr;
+  }
+  const ServedDatabase* served = catalogue.find(id);
+  if (served == nullptr) fault = "database: there is no database '" + id + "'";
+  return served;
+}
+
+ApiResponse answerIdentify(const ServedCatalogue& catalogue, const ApiRequest& request) {
+  Json body = Json::parse(request.body, nullptr, false);
+  if (body.is_discarded())
+    return errorResponse(
+        400, "the body is not JSON: send an object such as {\"database\": \"clinical\", \"results\": \"++-0...\"}");
+  if (!body.is_object()) return errorResponse(400, "the body must be a JSON object");
+  std::string id, minScore, next;
+  std::string strain;
+  for (const auto& [key, value] : body.items()) {
+    if (key == "database" || key == "strain") {
+      if (!value.is_string()) return errorResponse(400, key + ": give a string");
+      (key == "database" ? id : strain) = value.get<std::string>();
+    } else if (key == "min_score" || key == "next") {
+      if (!value.is_number()) return errorResponse(400, key + ": give a number");
+      (key == "min_score" ? minScore : next) = value.dump();
+    } else if (key != "results") {
+      return errorResponse(
+          400, "'" + key + "' is not a field of an identification: give database, strain, results, min_score, next");
+    }
+  }
+  std::string fault;
+  const ServedDatabase* served = namedDatabase(catalogue, id, fault);
+  if (served == nullptr) return errorResponse(400, fault);
+  IdentificationSettings settings;
+  settings.separating = kSeparatingJson;
+  if (!readSettings(minScore, next, settings, fault)) return errorResponse(400, fault);
+  const Database& database = served->matrix.database;
+  Results results;
+  auto found = body.find("results");
+  if (found == body.end())
+    return errorResponse(400, "results: give the results, as a string of +, - and 0 or an object of tests");
+  if (found->is_string()) {
+    InputFault inputFault;
+    if (!resultsFromLine(database, found->get<std::string>(), results, inputFault))
+      return errorResponse(400, "results: " + inputFault.message);
+  } else if (found->is_object()) {
+    if (!resultsFromObject(database, *found, results, fault)) return errorResponse(400, fault);
+  } else {
+    return errorResponse(400, "results: give a string of +, - and 0, or an object of tests and results");
+  }
+  // Each worker thread keeps its scratch space from request to request.
+  thread_local IdentificationScratch scratch;
+  IsolateRecord record;
+  record.identification = identify(served->basis, results, strain, settings, scratch);
+  ApiResponse response;
+  appendJsonRecord(response.body, served->report, record);
+  return response;
+}
+
+// A read-only stream over bytes held elsewhere.
+struct MemoryInput : std::streambuf {
+  MemoryInput(const std::string& text) {
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+std::string queryValue(const ApiRequest& request, const char* key) {
+  auto found = request.query.find(key);
+  return found == request.query.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+ApiResponse errorResponse(int status, const std::string& message) {
+  return ApiResponse{status, "application/json", dumped(Json{{"error", message}})};
+}
+
+ApiResponse answerApi(const ServedCatalogue& catalogue, const ApiRequest& request) {
+  std::vector<std::string> parts = pathParts(request.path);
+  const bool get = request.method == "GET" || request.method == "HEAD";
+  if (request.path == "/health") {
+    if (!get) return errorResponse(405, "/health takes GET");
+    return jsonResponse(Json{{"status", "ok"}, {"databases", catalogue.databases.size()}});
+  }
+  if (parts.size() >= 2 && parts.size() <= 5 && parts[0] == "api" && parts[1] == "databases") {
+    if (!get) return errorResponse(405, request.path + " takes GET");
+    return answerDatabaseGet(catalogue, parts);
+  }
+  if (request.path == "/api/identify") {
+    if (request.method != "POST") return errorResponse(405, "/api/identify takes POST");
+    return answerIdentify(catalogue, request);
+  }
+  if (request.path == "/api/batch") {
+    if (request.method != "POST") return errorResponse(405, "/api/batch takes POST");
+    return answerBatch(catalogue, request);
+  }
+  return errorResponse(404, "there is nothing at " + request.path);
+}
+
+struct BatchAnswer::State {
+  std::string body;
+  MemoryInput input;
+  CsvReader reader;
+  const ServedDatabase* served = nullptr;
+  IsolateColumns columns;
+  std::vector<std::string> columnNames;
+  std::string inputName;
+  IdentificationSettings settings;
+  bool csv = false;
+  bool headerWritten = false;
+  bool ended = false;
+  Results results;
+  IdentificationScratch scratch;
+  IsolateRecord record;
+  CsvRow row;
+
+  explicit State(std::string text) : body(std::move(text)), input(body), reader(openCsv(input)) {}
+
+  // "FILE, row R, column C (NAME): message", as identify --input words it.
+  std::string placed(int rowNumber, const InputFault& fault) const {
+    std::string message = inputName + ", row " + std::to_string(rowNumber);
+    if (fault.column > 0) {
+      message += ", column " + std::to_string(fault.column);
+      if (fault.column <= static_cast<int>(columnNames.size()))
+        message += " (" + columnNames[static_cast<std::size_t>(fault.column - 1)] + ")";
+    }
+    return message + ": " + fault.message;
+  }
+};
+
+BatchAnswer::BatchAnswer(const ServedCatalogue& catalogue, const ApiRequest& request)
+    : state_(std::make_unique<State>(request.body)) {
+  State& state = *state_;
+  state.csv = request.wantsCsv;
+  mediaType = state.csv ? "text/csv; charset=utf-8" : "application/x-ndjson";
+  std::string fault;
+  state.served = namedDatabase(catalogue, queryValue(request, "database"), fault);
+  if (state.served == nullptr) {
+    failure = errorResponse(catalogue.databases.empty() ? 400 : 404, fault);
+    return;
+  }
+  state.settings.separating = state.csv ? kSeparatingCsv : kSeparatingJson;
+  if (!readSettings(queryValue(request, "min_score"), queryValue(request, "next"), state.settings, fault)) {
+    failure = errorResponse(400, fault);
+    return;
+  }
+  state.inputName = request.query.count("name") > 0 ? queryValue(request, "name") : "request body";
+  CsvRow header;
+  if (!readCsvRow(state.reader, header) || isEmptyRow(header)) {
+    failure = errorResponse(400, state.inputName + ", row 1: there is no header row");
+    return;
+  }
+  state.columnNames = header.cells.strings();
+  InputFault inputFault;
+  if (!readHeaderRow(state.served->matrix.database, header, state.columns, inputFault))
+    failure = errorResponse(400, state.placed(1, inputFault));
+}
+
+BatchAnswer::~BatchAnswer() = default;
+
+bool BatchAnswer::next(std::string& out) {
+  State& state = *state_;
+  if (failure || state.ended) return false;
+  if (state.csv && !state.headerWritten) appendCsvHeader(out, state.served->report);
+  state.headerWritten = true;
+  for (int rows = 0; rows < kRowsPerPiece;) {
+    if (!readCsvRow(state.reader, state.row)) {
+      state.ended = true;
+      break;
+    }
+    if (isEmptyRow(state.row)) continue;
+    ++rows;
+    IsolateRecord& record = state.record;
+    record.row = state.row.row;
+    record.error.clear();
+    InputFault fault;
+    const Database& database = state.served->matrix.database;
+    if (readIsolateRow(database, state.columns, state.row, state.results, record.strain, fault)) {
+      record.identification =
+          identify(state.served->basis, state.results, record.strain.value_or(""), state.settings, state.scratch);
+    } else {
+      record.error = state.placed(state.row.row, fault);
+    }
+    if (state.csv)
+      appendCsvRecord(out, state.served->report, record);
+    else
+      appendJsonRecord(out, state.served->report, record);
+  }
+  return true;
+}
+
+ApiResponse answerBatch(const ServedCatalogue& catalogue, const ApiRequest& request) {
+  BatchAnswer answer(catalogue, request);
+  if (answer.failure) return *answer.failure;
+  ApiResponse response{200, answer.mediaType, ""};
+  while (answer.next(response.body)) {
+  }
+  return response;
+}

@@ -1,0 +1,113 @@
+#include "server/served_database.h"
+
+#include <sys/stat.h>
+
+#include "database/matrix_rules.h"
+#include "text/data_error.h"
+
+namespace {
+
+constexpr int kClinical = 1;
+constexpr int kGeneral = 2;
+
+bool isFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// The last part of a directory's path, trailing slashes ignored.
+std::string folderName(std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  std::size_t slash = directory.rfind('/');
+  std::string name = slash == std::string::npos ? directory : directory.substr(slash + 1);
+  return name.empty() || name == "." || name == ".." ? "matrix" : name;
+}
+
+std::string unusedId(const ServedCatalogue& catalogue, const std::string& wanted) {
+  std::string id = wanted;
+  for (int n = 2; catalogue.find(id) != nullptr; ++n) id = wanted + "-" + std::to_string(n);
+  return id;
+}
+
+// The scoring takes percentages from 0 to 100 only.
+void checkPercentages(const Matrix& matrix, const std::string& percentFile) {
+  const Database& database = matrix.database;
+  for (int i = 1; i <= database.speciesCount; ++i) {
+    for (int j = 1; j <= database.testCount; ++j) {
+      int p = database.percentPositive[i][j];
+      if (percentStanding(p) != PercentStanding::outside) continue;
+      throw DataError{"Bad percentage", percentFile + ": species " + std::to_string(i) + " (" + matrix.speciesNames[i] +
+                                            "), test " + std::to_string(j) + " (" + database.testNames[j] +
+                                            "): " + std::to_string(p) + " is not a percentage from 0 to 100"};
+    }
+  }
+}
+
+}  // namespace
+
+const ServedDatabase* ServedCatalogue::find(const std::string& id) const {
+  for (const auto& database : databases)
+    if (database->id == id) return database.get();
+  return nullptr;
+}
+
+std::unique_ptr<ServedDatabase> loadServedDatabase(const std::string& id, const std::string& directory,
+                                                   int databaseType) {
+  auto served = std::make_unique<ServedDatabase>();
+  served->id = id;
+  served->source = directory.empty() ? "." : directory;
+  served->databaseType = databaseType;
+  MatrixFiles files = catalogueFiles(databaseType, directory);
+  served->matrix = readMatrix(files);
+  namesToUtf8(served->matrix);
+  checkPercentages(served->matrix, files.percentFile);
+  served->report = reportSource(served->matrix, id);
+  served->basis = identificationBasis(served->matrix.database);
+  return served;
+}
+
+ServedCatalogue loadServedCatalogue(const ServedSources& sources) {
+  ServedCatalogue catalogue;
+  for (int type : {kClinical, kGeneral}) {
+    std::string directory;
+    try {
+      directory = catalogueDirectory(type, sources.dataDir);
+    } catch (const DataError&) {
+      if (!sources.dataDir.empty() || sources.matrixDirs.empty()) throw;
+      continue;  // only the matrices named are served
+    }
+    catalogue.databases.push_back(loadServedDatabase(type == kClinical ? "clinical" : "general", directory, type));
+  }
+  for (const std::string& directory : sources.matrixDirs) {
+    bool clinical = isFile(catalogueFiles(kClinical, directory).speciesFile);
+    bool general = isFile(catalogueFiles(kGeneral, directory).speciesFile);
+    std::string name = folderName(directory);
+    if (clinical && general) {
+      catalogue.databases.push_back(loadServedDatabase(unusedId(catalogue, name + "-clinical"), directory, kClinical));
+      catalogue.databases.push_back(loadServedDatabase(unusedId(catalogue, name + "-general"), directory, kGeneral));
+    } else {
+      // With neither set, reading the clinical one says which file is missing.
+      catalogue.databases.push_back(
+          loadServedDatabase(unusedId(catalogue, name), directory, general ? kGeneral : kClinical));
+    }
+  }
+  return catalogue;
+}
+
+namespace {
+
+// The side file's full names reach the matrix as testFullNames (1-based,
+// empty where the file names no test); a matrix without that member gives
+// the codes.
+template <typename M>
+const std::string& fullNameIn(const M& matrix, int test) {
+  const auto index = static_cast<std::size_t>(test);
+  if constexpr (requires { matrix.testFullNames; }) {
+    if (index < matrix.testFullNames.size() && !matrix.testFullNames[index].empty()) return matrix.testFullNames[index];
+  }
+  return matrix.database.testNames[index];
+}
+
+}  // namespace
+
+const std::string& testFullName(const ServedDatabase& database, int test) { return fullNameIn(database.matrix, test); }

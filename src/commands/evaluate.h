@@ -3,16 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <ostream>
 #include <string>
 
 #include "identification/record.h"
 #include "commands/matrix_source.h"
 
-namespace CLI {
-class App;
-}
 
 struct EvaluateArguments {
   MatrixSource matrix;
@@ -25,12 +21,7 @@ struct EvaluateArguments {
   std::string panel;    // --tests CODE,...: the tests the strains get; empty: all
 };
 
-// Exit statuses besides those of every matrix command (0 done, 1 the matrix
-// would not do or the output could not be written, 2 a command-line error):
-// an interruption by a signal gives 128 + the signal.
-
-// Adds `matrix evaluate` to the program's command line.
-void addMatrixEvaluateCommand(CLI::App& app, std::function<int()>& command);
-
-// Runs the command; returns its exit status. Messages go to `errors`.
+// Runs the command; returns kExitNormal, or throws the CommandError of a
+// matrix that would not do, a report or picture that could not be written,
+// or an interruption (nothing is then written).
 int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostream& errors);

@@ -1,5 +1,7 @@
 #include "commands/identify_batch.h"
 
+#include <pthread.h>
+
 #include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -370,7 +373,13 @@ BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostr
   const int threadTotal = std::max(1, setup.threads);
   Pipeline pipeline(setup, out, static_cast<std::size_t>(threadTotal) * kSlotsPerThread);
   std::vector<std::thread> threads;
+  // The signals go to this thread, so that Ctrl+C ends a read that waits.
+  sigset_t signals, former;
+  sigemptyset(&signals);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  pthread_sigmask(SIG_BLOCK, &signals, &former);
   for (int t = 0; t < threadTotal; ++t) threads.emplace_back([&pipeline] { pipeline.work(); });
+  pthread_sigmask(SIG_SETMASK, &former, nullptr);
 
   BatchProgress progress;
   if (setup.showProgress) progress.bar = startProgressBar("rows", 0);

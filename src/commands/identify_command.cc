@@ -4,16 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <memory>
 
 #include "commands/identify_batch.h"
+#include "commands/command_error.h"
 #include "commands/interruption.h"
+#include "commands/output_file.h"
 #include "commands/source_matrix.h"
+#include "text/file_reader.h"
 #include "commands/thread_count.h"
 #include "database/matrix.h"
 
@@ -26,27 +29,19 @@ const char* const kIdentifyColumnsLegend =
 
 namespace {
 
-constexpr int kClinical = 1;
-constexpr int kGeneral = 2;
-
 // The matrix the command names. --matrix DIR with only the general set of
 // files in it takes that set unless --db is given; otherwise --db chooses.
 // The catalogue's database is looked for as the dialogue looks for it.
 MatrixSource matrixSource(const IdentifyArguments& arguments) {
   MatrixSource source{arguments.matrixDir, arguments.databaseType, arguments.dataDir};
-  if (!source.directory.empty() && !arguments.databaseNamed &&
-      !pathExists(catalogueFiles(kClinical, source.directory).speciesFile) &&
-      pathExists(catalogueFiles(kGeneral, source.directory).speciesFile))
-    source.databaseType = kGeneral;
+  if (!source.directory.empty() && !arguments.databaseNamed) source.databaseType = setInDirectory(source.directory);
   return source;
 }
 
-int finish(std::ostream& out, std::ostream& errors, int status) {
-  out.flush();
-  if (!out) {
-    errors << "zytaxa: the output could not be written\n";
-    return kIdentifyRowsRejected;
-  }
+// The status, once the output has gone out; else the failure is told, with
+// the failed write's reason.
+int finish(std::ostream& out, std::ostream&, int status) {
+  checkOutput(out, "the output");
   return status;
 }
 
@@ -93,6 +88,7 @@ int identifyOne(const IdentifyArguments& arguments, const ReportSource& source, 
   std::string text;
   appendHeader(text, arguments.format, source);
   appendRecord(text, arguments.format, source, record);
+  errno = 0;
   out << text;
   return finish(out, errors, kIdentifyAllIdentified);
 }
@@ -100,16 +96,20 @@ int identifyOne(const IdentifyArguments& arguments, const ReportSource& source, 
 int identifyTable(const IdentifyArguments& arguments, const SourceMatrix& read, std::streambuf& standardInput,
                   std::ostream& out, std::ostream& errors) {
   const bool fromStandardInput = arguments.input == "-";
-  std::filebuf file;
-  if (!fromStandardInput && file.open(arguments.input, std::ios::in | std::ios::binary) == nullptr) {
-    errors << "zytaxa: cannot read " << arguments.input << "\n";
-    return kIdentifyUnusable;
-  }
+  // Read straight from the descriptor: a read that fails (a directory, no
+  // permission, an I/O error) ends the stream and is told with its reason.
+  (void)standardInput;
+  FileReader file = fromStandardInput ? FileReader(STDIN_FILENO) : FileReader(arguments.input);
   BatchSetup setup;
   setup.inputName = fromStandardInput ? "standard input" : arguments.input;
-  CsvReader reader = openCsv(fromStandardInput ? standardInput : file);
+  CsvReader reader = openCsv(file);
   CsvRow header;
-  if (!readCsvRow(reader, header) || isEmptyRow(header)) {
+  const bool headerRead = readCsvRow(reader, header);
+  if (file.error() != 0) {
+    tell(errors, file.failure(setup.inputName));
+    return kIdentifyUnusable;
+  }
+  if (!headerRead || isEmptyRow(header)) {
     errors << "zytaxa: " << setup.inputName << ", row 1: there is no header row\n";
     return kIdentifyUnusable;
   }
@@ -145,6 +145,7 @@ int identifyTable(const IdentifyArguments& arguments, const SourceMatrix& read, 
   out.flush();
   InterruptWatch watch;
   startWatchingInterrupts(watch);
+  file.stopWhen(interrupted);  // a read that waits ends at Ctrl+C
   BatchOutcome outcome = identifyBatch(reader, setup, out);
   stopWatchingInterrupts(watch);
   errors << refusedRowsLine(outcome);
@@ -152,6 +153,10 @@ int identifyTable(const IdentifyArguments& arguments, const SourceMatrix& read, 
     errors << "zytaxa: the output could not be written";
     if (outcome.outputError != 0) errors << ": " << std::strerror(outcome.outputError);
     errors << "; " << writtenText(outcome) << "\n";
+    return kIdentifyRowsRejected;
+  }
+  if (file.error() != 0 && outcome.signal == 0) {
+    tell(errors, file.failure(setup.inputName) + "; " + writtenText(outcome));
     return kIdentifyRowsRejected;
   }
   if (outcome.signal != 0) {
@@ -169,8 +174,13 @@ int identifyTable(const IdentifyArguments& arguments, const SourceMatrix& read, 
 int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInput, std::ostream& out,
                 std::ostream& errors) {
   SourceMatrix read;
-  if (!readSourceMatrix(matrixSource(arguments), read, errors)) return kIdentifyUnusable;
-  if (!percentagesUsable(read.matrix, read.files, errors)) return kIdentifyUnusable;
+  try {
+    read = readSourceMatrix(matrixSource(arguments));
+    checkPercentagesUsable(read.matrix, read.files);
+  } catch (CommandError& error) {
+    error.status = kIdentifyUnusable;  // the database: as the command line, nothing can be identified
+    throw;
+  }
   if (arguments.format != ReportFormat::csv && (arguments.delimiterGiven || arguments.byteOrderMark)) {
     errors << "zytaxa: " << (arguments.byteOrderMark ? "--bom" : "--delimiter") << " is for --format csv\n";
     return kIdentifyUnusable;
@@ -185,81 +195,4 @@ int runIdentify(const IdentifyArguments& arguments, std::streambuf& standardInpu
   source.csvDelimiter = arguments.csvDelimiter;
   source.byteOrderMark = arguments.byteOrderMark;
   return identifyOne(arguments, source, out, errors);
-}
-
-void addIdentifyCommand(CLI::App& app, std::function<int()>& command) {
-  auto arguments = std::make_shared<IdentifyArguments>();
-  CLI::App* identify = app.add_subcommand(
-      "identify", "identify one isolate, or a CSV table of them");
-  auto database = std::make_shared<std::string>("clinical");
-  auto format = std::make_shared<std::string>("text");
-  identify->add_option("--db", *database, "the database: clinical (the default) or\ngeneral (329 species from the monograph)")
-      ->check(CLI::IsMember({"clinical", "general"}))
-      ->option_text("clinical|general");
-  identify->add_option("--data-dir", arguments->dataDir,
-                       "read the databases from DIR (default: as the\ndialogue looks for them)")
-      ->option_text("DIR");
-  identify->add_option("--matrix", arguments->matrixDir,
-                       "identify on the matrix in DIR instead")
-      ->option_text("DIR");
-  CLI::Option* strain = identify->add_option("--strain", arguments->strain, "the isolate's designation")->option_text("ID");
-  CLI::App* isolate = identify->add_option_group("isolate", "the results, exactly one of");
-  isolate->add_option("--results", arguments->results,
-                      "one +, - or 0 per test in test order;\nblanks are ignored")
-      ->option_text("RESULTS");
-  isolate->add_option("--tests", arguments->tests,
-                      "tests by name or first four characters;\nthe others not done")
-      ->option_text("NAME=R[,NAME=R...]");
-  CLI::Option* input =
-      isolate->add_option("--input", arguments->input, "a CSV table, one isolate a row;\n- for standard input")
-          ->option_text("FILE|-");
-  isolate->require_option(1);
-  strain->excludes(input);
-  identify->add_option("--format", *format, "text (the default), json (JSON Lines) or csv")
-      ->check(CLI::IsMember({"text", "json", "csv"}))
-      ->option_text("text|json|csv");
-  identify->add_option("--min-score", arguments->minScore, "a candidate's lowest score (default 0.01)")
-      ->check(CLI::Range(0.01f, 1.0f))
-      ->option_text("X");
-  identify->add_option("--next", arguments->nextTests, "the most informative tests to give (default 5)")
-      ->check(CLI::NonNegativeNumber)
-      ->option_text("N");
-  identify->add_option("--separating", arguments->separating,
-                       "runner-ups given the tests not done that\nseparate them from the best (default: 1 in\njson, all in text)")
-      ->check(CLI::NonNegativeNumber)
-      ->option_text("N");
-  identify->add_option("--threads", arguments->threads, "threads for a table (default: one per core)")
-      ->check(CLI::Range(1, 1024))
-      ->option_text("N");
-  identify->add_option("--strain-column", arguments->strainColumn,
-                       "the table's column that holds the strain\n(default: strain)")
-      ->option_text("NAME");
-  identify->add_option("--keep-columns", arguments->keepColumns,
-                       "the table's other columns to copy into\nevery record")
-      ->delimiter(',')
-      ->option_text("NAME[,NAME...]");
-  auto delimiter = std::make_shared<std::string>(",");
-  identify->add_option("--delimiter", *delimiter, "csv output: , (the default), ; or tab")
-      ->check(CLI::IsMember({",", ";", "tab"}))
-      ->option_text(",|;|tab");
-  identify->add_flag("--bom", arguments->byteOrderMark,
-                     "csv output: begin with the UTF-8 byte-order\nmark, for spreadsheets that need it");
-  identify->footer(kIdentifyColumnsLegend);
-  identify->callback([&command, identify, arguments, database, format, delimiter] {
-    arguments->delimiterGiven = identify->count("--delimiter") > 0;
-    arguments->csvDelimiter = *delimiter == "tab" ? '\t' : (*delimiter)[0];
-    // `zytaxa --data-dir DIR identify ...` reads the databases from DIR too.
-    if (arguments->dataDir.empty()) arguments->dataDir = inheritedDataDir(*identify);
-    arguments->databaseNamed = identify->count("--db") > 0;
-    arguments->databaseType = *database == "general" ? kGeneral : kClinical;
-    arguments->format = *format == "json" ? ReportFormat::json : *format == "csv" ? ReportFormat::csv : ReportFormat::text;
-    arguments->haveResults = !arguments->results.empty() || identify->get_option_group("isolate")->count("--results") > 0;
-    arguments->haveInput = identify->get_option_group("isolate")->count("--input") > 0;
-    command = [arguments] {
-      std::ios::sync_with_stdio(false);
-      arguments->inputFd = STDIN_FILENO;
-      arguments->outputFd = STDOUT_FILENO;
-      return runIdentify(*arguments, *std::cin.rdbuf(), std::cout, std::cerr);
-    };
-  });
 }

@@ -11,9 +11,6 @@
 
 #include "identification/record.h"
 
-namespace CLI {
-class App;
-}
 
 struct IdentifyArguments {
   int databaseType = 1;      // 1 clinical, 2 general
@@ -53,8 +50,8 @@ constexpr int kDefaultSeparatingJson = 1;
 // The legend of the text report's columns, as --help gives it.
 extern const char* const kIdentifyColumnsLegend;
 
-// Adds `identify` to the program's command line.
-void addIdentifyCommand(CLI::App& app, std::function<int()>& command);
+// The most next tests --next may ask for, and runner-ups --separating.
+constexpr int kMaxNextTests = 10000;
 
 // Runs the command; returns its exit status. Messages go to `errors`, each
 // naming the file and the row and column or line and item.

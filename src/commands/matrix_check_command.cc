@@ -1,10 +1,11 @@
 #include "text/paths.h"
 #include "commands/matrix_check_command.h"
 
-#include <CLI/CLI.hpp>
-#include <iostream>
-#include <memory>
+#include <sstream>
 
+#include "commands/command_error.h"
+#include "commands/output_file.h"
+#include "commands/source_matrix.h"
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
 #include "text/data_error.h"
@@ -40,39 +41,23 @@ void tellUses(const MatrixSource& source, const std::string& directory, const Ma
 
 }  // namespace
 
-int runMatrixCheck(const MatrixSource& source, std::ostream& out, std::ostream& errors) {
-  MatrixFiles files;
-  try {
-    files = matrixSourceFiles(source);
-  } catch (const DataError& error) {
-    errors << "zytaxa: " << error.detail << "\n";
-    return kMatrixCommandFailed;
-  }
+int runMatrixCheck(const MatrixSource& source, std::ostream& out, std::ostream&) {
+  MatrixFiles files = sourceFiles(source);
   MatrixCheck check = checkMatrixFiles(files);
+  std::ostringstream report;
   for (const CheckFinding& finding : check.findings)
-    out << (finding.fault ? "fault: " : "warning: ") << findingText(finding) << "\n";
+    report << (finding.fault ? "fault: " : "warning: ") << findingText(finding) << "\n";
   if (int more = check.faultsLeftOut + check.warningsLeftOut; more > 0)
-    out << more << " more faults and warnings not shown\n";
+    report << more << " more faults and warnings not shown\n";
   const std::string directory = directoryOf(files.speciesFile);
-  out << directory << ", the " << databaseTypeName(source.databaseType) << " files: "
-      << counted(check.speciesCount, "species", "species") << ", " << counted(check.testCount, "test", "tests") << ", "
-      << counted(check.valueCount, "value", "values") << "; " << counted(check.faults(), "fault", "faults") << ", "
-      << counted(check.warnings(), "warning", "warnings") << "\n";
-  if (check.faults() > 0) {
-    out << "not usable: the dialogue and zytaxa identify would stop or go wrong on the faults above\n";
-    return kMatrixCommandFailed;
-  }
-  tellUses(source, directory, check, out);
-  return 0;
-}
-
-void addMatrixCheckCommand(CLI::App& app, std::function<int()>& command) {
-  auto source = std::make_shared<MatrixSource>();
-  CLI::App* check = matrixCommand(app)->add_subcommand(
-      "check", "read a matrix as the dialogue does and report\nevery fault and warning");
-  std::function<void()> takeSource = addMatrixSourceOptions(*check, *source);
-  check->callback([&command, source, takeSource] {
-    takeSource();
-    command = [source] { return runMatrixCheck(*source, std::cout, std::cerr); };
-  });
+  report << directory << ", the " << databaseTypeName(source.databaseType) << " files: "
+         << counted(check.speciesCount, "species", "species") << ", " << counted(check.testCount, "test", "tests") << ", "
+         << counted(check.valueCount, "value", "values") << "; " << counted(check.faults(), "fault", "faults") << ", "
+         << counted(check.warnings(), "warning", "warnings") << "\n";
+  if (check.faults() > 0)
+    report << "not usable: the dialogue and zytaxa identify would stop or go wrong on the faults above\n";
+  else
+    tellUses(source, directory, check, report);
+  writeOutput(out, report.str(), "the report");
+  return check.faults() > 0 ? kExitFailed : kExitNormal;
 }

@@ -3,17 +3,10 @@
 // where the matrix can be used.
 #pragma once
 
-#include <functional>
 #include <ostream>
 
 #include "commands/matrix_source.h"
 
-namespace CLI {
-class App;
-}
-
-// Returns 0 when the matrix is usable, kMatrixCommandFailed when it is not.
+// Returns kExitNormal when the matrix is usable, kExitFailed when it is not.
 // The report goes to `out`.
 int runMatrixCheck(const MatrixSource& source, std::ostream& out, std::ostream& errors);
-
-void addMatrixCheckCommand(CLI::App& app, std::function<int()>& command);

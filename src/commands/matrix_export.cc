@@ -1,13 +1,12 @@
 #include "commands/matrix_export.h"
 
-#include <CLI/CLI.hpp>
-#include <iostream>
-#include <memory>
-
-#include "text/csv_writer.h"
-#include "text/whole_file.h"
+#include "commands/command_error.h"
+#include "commands/output_file.h"
+#include "commands/source_matrix.h"
 #include "text/cp437.h"
+#include "text/csv_writer.h"
 #include "text/data_error.h"
+#include "text/whole_file.h"
 
 std::string matrixCsv(const Matrix& matrix) {
   const Database& database = matrix.database;
@@ -23,40 +22,22 @@ std::string matrixCsv(const Matrix& matrix) {
   return out;
 }
 
-int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, std::ostream& errors) {
+int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, std::ostream&) {
   // The rule of matrix import: a file that is there is replaced only with --force.
-  if (!arguments.output.empty() && !arguments.force && replacesAFile(arguments.output)) {
-    errors << "zytaxa: " << arguments.output << " exists already: give --force to replace it\n";
-    return kMatrixCommandFailed;
-  }
+  if (!arguments.output.empty() && !arguments.force && replacesAFile(arguments.output))
+    fail(arguments.output + " exists already: give --force to replace it");
+  const MatrixFiles files = sourceFiles(arguments.source);
   Matrix matrix;
   try {
-    matrix = readMatrix(matrixSourceFiles(arguments.source));
+    matrix = readMatrix(files);
   } catch (const DataError& error) {
-    errors << "zytaxa: " << error.detail << "\n";
-    return kMatrixCommandFailed;
+    fail(error.detail);
   }
   std::string table = matrixCsv(matrix);
   if (arguments.output.empty()) {
-    return writeOutput(out, table, errors, "the table") ? 0 : kMatrixCommandFailed;
+    writeOutput(out, table, "the table");
+    return kExitNormal;
   }
-  std::string failure;
-  if (!writeWholeFile(arguments.output, table, failure)) {
-    errors << "zytaxa: " << failure << "\n";
-    return kMatrixCommandFailed;
-  }
-  return 0;
-}
-
-void addMatrixExportCommand(CLI::App& app, std::function<int()>& command) {
-  auto arguments = std::make_shared<MatrixExportArguments>();
-  CLI::App* exportCommand = matrixCommand(app)->add_subcommand("export", "write a matrix as a CSV table in UTF-8");
-  std::function<void()> takeSource = addMatrixSourceOptions(*exportCommand, arguments->source);
-  exportCommand->add_option("-o,--output", arguments->output, "write the table to FILE (default: standard\noutput)")
-      ->option_text("FILE.csv");
-  exportCommand->add_flag("--force", arguments->force, "replace the file -o names when it is there");
-  exportCommand->callback([&command, arguments, takeSource] {
-    takeSource();
-    command = [arguments] { return runMatrixExport(*arguments, std::cout, std::cerr); };
-  });
+  writeOutputFile(arguments.output, table);
+  return kExitNormal;
 }

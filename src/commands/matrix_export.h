@@ -2,16 +2,11 @@
 // `zytaxa matrix import` reads, in UTF-8.
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <string>
 
 #include "commands/matrix_source.h"
 #include "database/matrix.h"
-
-namespace CLI {
-class App;
-}
 
 // The table: a header row ("species", then the test names), then one row
 // per species, its name and its percentages; comma-separated, CR LF line
@@ -22,11 +17,10 @@ std::string matrixCsv(const Matrix& matrix);
 struct MatrixExportArguments {
   MatrixSource source;
   std::string output;  // -o; empty: standard output
-  bool force = false;   // replace a file that is there
+  bool force = false;  // replace the file at `output`
 };
 
-// Returns 0 when the table was written, kMatrixCommandFailed when the matrix
-// could not be read or the table not written.
+// Returns kExitNormal when the table was written; a CommandError when the
+// matrix could not be read or the table not written. A file at -o is
+// replaced only with --force, as matrix import replaces its files.
 int runMatrixExport(const MatrixExportArguments& arguments, std::ostream& out, std::ostream& errors);
-
-void addMatrixExportCommand(CLI::App& app, std::function<int()>& command);

@@ -4,20 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <memory>
+#include <sstream>
 
-#include "text/csv_reader.h"
-#include "identification/isolate_input.h"
+#include "commands/command_error.h"
 #include "commands/matrix_source.h"
+#include "commands/output_file.h"
+#include "identification/isolate_input.h"
 #include "text/cp437.h"
+#include "text/csv_reader.h"
 #include "database/matrix_rules.h"
 #include "database/matrix_writer.h"
+#include "text/file_reader.h"
+#include "text/quoted.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ struct TableReader {
     std::string text(trimmed(cell));
     Cp437Conversion conversion = utf8ToCp437(text);
     if (!conversion.problem.empty()) {
-      add(true, row, column, std::string("the ") + what + " name '" + text + "': " + conversion.problem);
+      add(true, row, column, std::string("the ") + what + " name " + quotedValue(text) + ": " + conversion.problem);
     } else if (!conversion.text.empty() && !nameWritable(conversion.text)) {
-      add(true, row, column, std::string("the ") + what + " name '" + text +
-                                 "' cannot be written in the data files: a name may not begin with a double quote, "
+      add(true, row, column, std::string("the ") + what + " name " + quotedValue(text) +
+                                 " cannot be written in the data files: a name may not begin with a double quote, "
                                  "nor hold both a comma and a double quote");
     }
     return conversion.text;
@@ -105,7 +106,7 @@ struct TableReader {
       if (value < 0) {
         add(true, row.row, column,
             cell.empty() ? std::string("no value: give the whole-number percentage from 0 to 100")
-                         : "'" + cell + "' is not a whole number from 0 to 100");
+                         : quotedValue(cell) + " is not a whole number from 0 to 100");
         value = 0;
       } else if (percentStanding(value) == PercentStanding::extreme) {
         extremes += (extremes.empty() ? "" : ", ") + std::to_string(value) + " in column " + std::to_string(column) +
@@ -207,68 +208,42 @@ std::string importFindingText(const std::string& inputName, const ImportedTable&
     text += ", column " + std::to_string(finding.column);
     if (finding.row != kHeaderRow && finding.column > kNameColumn &&
         finding.column <= static_cast<int>(table.header.size()))
-      text += " (" + std::string(trimmed(table.header[static_cast<std::size_t>(finding.column - 1)])) + ")";
+      text += " (" + excerpt(trimmed(table.header[static_cast<std::size_t>(finding.column - 1)])) + ")";
   }
   return text + ": " + finding.text;
 }
 
-int runMatrixImport(const MatrixImportArguments& arguments, std::streambuf& standardInput, std::ostream& out,
-                    std::ostream& errors) {
+int runMatrixImport(const MatrixImportArguments& arguments, std::ostream& out, std::ostream& errors) {
   const MatrixFiles files = catalogueFiles(arguments.databaseType, arguments.directory);
   if (!arguments.force) {
     for (const std::string& path : {files.speciesFile, files.testFile, files.percentFile}) {
-      if (!pathExists(path)) continue;
-      errors << "zytaxa: " << path << " exists already: give --force to replace the " << databaseTypeName(arguments.databaseType)
-             << " files in " << arguments.directory << "\n";
-      return kMatrixCommandFailed;
+      if (pathExists(path))
+        fail(path + " exists already: give --force to replace the " + databaseTypeName(arguments.databaseType) +
+             " files in " + arguments.directory);
     }
   }
   const bool fromStandardInput = arguments.csvFile == "-";
   const std::string inputName = fromStandardInput ? "standard input" : arguments.csvFile;
-  std::filebuf file;
-  if (!fromStandardInput && file.open(arguments.csvFile, std::ios::in | std::ios::binary) == nullptr) {
-    errors << "zytaxa: cannot read " << arguments.csvFile << ": " << std::strerror(errno) << "\n";
-    return kMatrixCommandFailed;
+  FileReader file = fromStandardInput ? FileReader(STDIN_FILENO) : FileReader(arguments.csvFile);
+  ImportedTable table = readMatrixTable(file);
+  if (file.error() != 0) fail(file.failure(inputName));
+  {
+    WarningRun faults(errors, "faults"), warnings(errors, "warnings");
+    for (const ImportFinding& finding : table.findings)
+      (finding.fault ? faults : warnings).tell(importFindingText(inputName, table, finding), !finding.fault);
+    if (table.findingsLeftOut > 0)
+      ::tell(errors, inputName + ": " + std::to_string(table.findingsLeftOut) + " more faults and warnings not shown");
   }
-  ImportedTable table = readMatrixTable(fromStandardInput ? standardInput : file);
-  for (const ImportFinding& finding : table.findings)
-    errors << "zytaxa: " << (finding.fault ? "" : "warning: ") << importFindingText(inputName, table, finding) << "\n";
-  if (table.findingsLeftOut > 0)
-    errors << "zytaxa: " << inputName << ": " << table.findingsLeftOut << " more faults and warnings not shown\n";
-  if (int faults = table.faults(); faults > 0) {
-    errors << "zytaxa: " << inputName << " not imported (" << faults << (faults == 1 ? " fault" : " faults")
-           << "); nothing was written\n";
-    return kMatrixCommandFailed;
-  }
+  if (int faults = table.faults(); faults > 0)
+    fail(inputName + " not imported (" + std::to_string(faults) + (faults == 1 ? " fault" : " faults") +
+         "); nothing was written");
   std::string failure;
-  if (!writeImported(table, arguments, files, failure)) {
-    errors << "zytaxa: " << failure << "; nothing was written\n";
-    return kMatrixCommandFailed;
-  }
+  if (!writeImported(table, arguments, files, failure)) fail(failure + "; nothing was written");
   const Database& database = table.matrix.database;
-  out << arguments.directory << ": " << database.speciesCount << " species x " << database.testCount
-      << " tests written to " << fileNameOf(files.speciesFile) << ", " << fileNameOf(files.testFile) << " and "
-      << fileNameOf(files.percentFile) << "\n";
-  return 0;
-}
-
-void addMatrixImportCommand(CLI::App& app, std::function<int()>& command) {
-  auto arguments = std::make_shared<MatrixImportArguments>();
-  auto set = std::make_shared<std::string>("clinical");
-  CLI::App* import = matrixCommand(app)->add_subcommand(
-      "import", "write a spreadsheet's CSV table as the data files\nof a matrix");
-  import->add_option("FILE", arguments->csvFile, "the CSV table; - for standard input")->required()->option_text("FILE.csv");
-  import->add_option("DIR", arguments->directory, "the directory the files go to (made when\nit is not there)")
-      ->required()
-      ->option_text("DIR");
-  import->add_option("--as", *set, "the set of files written: clinical (ZYA...,\nthe default) or general (ZYB...)")
-      ->check(CLI::IsMember({"clinical", "general"}))
-      ->option_text("clinical|general");
-  import->add_flag("--force", arguments->force, "replace the files that are there");
-  import->callback([&command, arguments, set] {
-    arguments->databaseType = *set == "general" ? 2 : 1;
-    command = [arguments] {
-      return runMatrixImport(*arguments, *std::cin.rdbuf(), std::cout, std::cerr);
-    };
-  });
+  std::ostringstream report;
+  report << arguments.directory << ": " << database.speciesCount << " species x " << database.testCount
+         << " tests written to " << fileNameOf(files.speciesFile) << ", " << fileNameOf(files.testFile) << " and "
+         << fileNameOf(files.percentFile) << "\n";
+  writeOutput(out, report.str(), "the report");
+  return kExitNormal;
 }

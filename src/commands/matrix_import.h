@@ -2,17 +2,12 @@
 // checked and written as the three data files of a catalogue entry.
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "database/matrix.h"
-
-namespace CLI {
-class App;
-}
 
 // A fault or warning with its place in the table: row 0 is the table as a
 // whole, column 0 the row as a whole.
@@ -52,9 +47,7 @@ struct MatrixImportArguments {
   bool force = false;    // replace the files that are there
 };
 
-// Runs the import; returns 0 when the files were written, else
-// kMatrixCommandFailed with nothing written. Faults and warnings go to `errors`.
-int runMatrixImport(const MatrixImportArguments& arguments, std::streambuf& standardInput, std::ostream& out,
-                    std::ostream& errors);
-
-void addMatrixImportCommand(CLI::App& app, std::function<int()>& command);
+// Runs the import; returns kExitNormal when the files were written, else
+// throws a CommandError with nothing written. Faults and warnings go to
+// `errors`, the first twenty of each kind.
+int runMatrixImport(const MatrixImportArguments& arguments, std::ostream& out, std::ostream& errors);

@@ -2,19 +2,17 @@
 
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <memory>
 
+#include "commands/command_error.h"
 #include "commands/heat_map_svg.h"
 #include "commands/matrix_source.h"
 #include "database/matrix_rules.h"
 #include "commands/source_matrix.h"
 #include "text/text_columns.h"
-#include "text/whole_file.h"
+#include "commands/output_file.h"
 #include "commands/progress_bar.h"
 
 namespace {
@@ -115,37 +113,15 @@ std::string matrixPages(const Matrix& matrix, const std::string& label, const Sh
   return out;
 }
 
-int runShow(const ShowArguments& arguments, std::ostream& out, bool outIsTerminal, std::ostream& errors) {
-  SourceMatrix source;
-  if (!readSourceMatrix(arguments.matrix, source, errors)) return kMatrixCommandFailed;
+int runShow(const ShowArguments& arguments, std::ostream& out, bool outIsTerminal, std::ostream&) {
+  SourceMatrix source = readSourceMatrix(arguments.matrix);
   if (!arguments.svgFile.empty()) {
-    std::string error;
-    if (!writeWholeFile(arguments.svgFile, heatMapSvg(source.matrix, source.label), error)) {
-      errors << "zytaxa: " << error << "\n";
-      return kMatrixCommandFailed;
-    }
-    return 0;
+    writeOutputFile(arguments.svgFile, heatMapSvg(source.matrix, source.label));
+    return kExitNormal;
   }
   ShowLayout layout;
   layout.width = arguments.width > 0 ? arguments.width : outIsTerminal ? terminalColumns(STDOUT_FILENO) : 80;
   layout.colour = outIsTerminal && colourWanted();
-  return writeOutput(out, matrixPages(source.matrix, source.label, layout), errors, "the matrix") ? 0
-                                                                                               : kMatrixCommandFailed;
-}
-
-void addMatrixShowCommand(CLI::App& app, std::function<int()>& command) {
-  auto arguments = std::make_shared<ShowArguments>();
-  CLI::App* show = matrixCommand(app)->add_subcommand("show", "the matrix in percentages and symbols, page\nby page, or as a heat map");
-  std::function<void()> takeSource = addMatrixSourceOptions(*show, arguments->matrix);
-  show->add_option("--svg", arguments->svgFile, "draw it as a heat map into FILE instead")->option_text("FILE");
-  show->add_option("--width", arguments->width, "the width of a page (default: the\nterminal's, or 80)")
-      ->check(CLI::Range(20, 10000))
-      ->option_text("N");
-  show->callback([&command, arguments, takeSource] {
-    takeSource();
-    command = [arguments] {
-      std::ios::sync_with_stdio(false);
-      return runShow(*arguments, std::cout, isatty(STDOUT_FILENO) != 0, std::cerr);
-    };
-  });
+  writeOutput(out, matrixPages(source.matrix, source.label, layout), "the matrix");
+  return kExitNormal;
 }

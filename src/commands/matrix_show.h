@@ -3,16 +3,11 @@
 // in pages as wide as the terminal; or drawn as a heat map.
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <string>
 
 #include "commands/matrix_source.h"
 #include "database/matrix.h"
-
-namespace CLI {
-class App;
-}
 
 
 struct ShowLayout {
@@ -29,9 +24,6 @@ struct ShowArguments {
   std::string svgFile;  // empty: the pages
   int width = 0;        // 0: the terminal's, else 80
 };
-
-// Adds `matrix show` to the program's command line.
-void addMatrixShowCommand(CLI::App& app, std::function<int()>& command);
 
 // The pages go to `out`, with colour when `outIsTerminal`; with an SVG file,
 // only the heat map is written. Returns the exit status.

@@ -1,23 +1,18 @@
-// Naming a matrix on the command line of the matrix commands: a directory
-// and the set of files in it (DIR [--as clinical|general]), or the
-// catalogue's database found where the dialogue finds it (--db clinical|general
-// [--data-dir DIR]); and the `matrix` command they all stand under.
+// Naming a matrix for the matrix commands: a directory and the set of files
+// in it (DIR [--as clinical|general]), or the catalogue's database found
+// where the dialogue finds it (--db clinical|general [--data-dir DIR]).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "database/matrix.h"
 
-namespace CLI {
-class App;
-}
+#include "text/exit_status.h"
 
-// Exit statuses of the matrix commands besides 0, done, and 2, a
-// command-line error: the table, the matrix or its files would not do.
-constexpr int kMatrixCommandFailed = 1;
-// A command-line error found once the matrix is read (a test it lacks).
-constexpr int kMatrixCommandLine = 2;
+// The matrix commands' statuses besides 0: the table, the matrix or its
+// files would not do; a command-line fault found once the matrix is read.
+constexpr int kMatrixCommandFailed = kExitFailed;
+constexpr int kMatrixCommandLine = kExitUsage;
 
 struct MatrixSource {
   std::string directory;  // DIR; empty: the catalogue's database (--db)
@@ -25,20 +20,9 @@ struct MatrixSource {
   std::string dataDir;    // --data-dir, with --db; empty: looked up as the dialogue does
 };
 
-// The `matrix` command, added to the program's command line the first time
-// a matrix command asks for it.
-CLI::App* matrixCommand(CLI::App& app);
-
-// Adds DIR, --as, --db and --data-dir to a matrix command. The function
-// returned fills in `source` and is called first by the command's callback;
-// it throws a CLI::ParseError when neither DIR nor --db is given. --as goes
-// with DIR and --data-dir with --db; `zytaxa --data-dir DIR matrix ...`
-// serves too.
-std::function<void()> addMatrixSourceOptions(CLI::App& command, MatrixSource& source);
-
-// The program's own --data-dir (`zytaxa --data-dir DIR command ...`), as
-// given above `command`; empty when it is not.
-std::string inheritedDataDir(const CLI::App& command);
+// The set of files a directory named without --as or --db is read as: the
+// general one when it holds only the general files, else the clinical one.
+int setInDirectory(const std::string& directory);
 
 // The three files of the matrix. Throws DataError when --db names a
 // database that is found nowhere.

@@ -1,19 +1,29 @@
 #include "commands/source_matrix.h"
 
+#include "commands/command_error.h"
 #include "text/data_error.h"
 #include "database/matrix_rules.h"
+#include "text/quoted.h"
 
-bool readSourceMatrix(const MatrixSource& source, SourceMatrix& read, std::ostream& errors) {
+MatrixFiles sourceFiles(const MatrixSource& source) {
   try {
-    read.files = matrixSourceFiles(source);
+    return matrixSourceFiles(source);
+  } catch (const DataError& error) {
+    fail(error.detail);
+  }
+}
+
+SourceMatrix readSourceMatrix(const MatrixSource& source) {
+  SourceMatrix read;
+  read.files = sourceFiles(source);
+  try {
     read.matrix = readMatrix(read.files);
   } catch (const DataError& error) {
-    errors << "zytaxa: " << error.detail << "\n";
-    return false;
+    fail(error.detail);
   }
   namesToUtf8(read.matrix);
   read.label = source.directory.empty() ? databaseTypeName(source.databaseType) : source.directory;
-  return true;
+  return read;
 }
 
 std::string matrixHeading(const std::string& label, const Database& database) {
@@ -21,16 +31,15 @@ std::string matrixHeading(const std::string& label, const Database& database) {
          std::to_string(database.testCount) + (database.testCount == 1 ? " test" : " tests");
 }
 
-bool percentagesUsable(const Matrix& matrix, const MatrixFiles& files, std::ostream& errors) {
+void checkPercentagesUsable(const Matrix& matrix, const MatrixFiles& files) {
   const Database& database = matrix.database;
   for (int i = 1; i <= database.speciesCount; ++i) {
     for (int j = 1; j <= database.testCount; ++j) {
       int p = database.percentPositive[i][j];
       if (percentStanding(p) != PercentStanding::outside) continue;
-      errors << "zytaxa: " << files.percentFile << ": species " << i << " (" << matrix.speciesNames[i]
-             << "), test " << j << " (" << database.testNames[j] << "): " << p << " is not a percentage from 0 to 100\n";
-      return false;
+      fail(files.percentFile + ": species " + std::to_string(i) + " (" + excerpt(matrix.speciesNames[i]) + "), test " +
+           std::to_string(j) + " (" + excerpt(database.testNames[j]) + "): " + std::to_string(p) +
+           " is not a percentage from 0 to 100");
     }
   }
-  return true;
 }

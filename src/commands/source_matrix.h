@@ -3,7 +3,6 @@
 // scoring.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "commands/matrix_source.h"
@@ -15,13 +14,16 @@ struct SourceMatrix {
   std::string label;  // "clinical", "general" or the directory
 };
 
-// False, with a message on `errors` naming the file and what is wrong with
-// it, when the matrix cannot be read.
-bool readSourceMatrix(const MatrixSource& source, SourceMatrix& read, std::ostream& errors);
+// The matrix read; a CommandError naming the file and what is wrong with it
+// when it cannot be read.
+SourceMatrix readSourceMatrix(const MatrixSource& source);
+
+// The matrix's files, or the CommandError of a --db found nowhere.
+MatrixFiles sourceFiles(const MatrixSource& source);
 
 // "Matrix LABEL: N species, M tests", the first words of a report on it.
 std::string matrixHeading(const std::string& label, const Database& database);
 
-// Every percentage must lie within 0 to 100, as the scoring takes it; false,
-// with a message naming the first that does not, otherwise.
-bool percentagesUsable(const Matrix& matrix, const MatrixFiles& files, std::ostream& errors);
+// Every percentage must lie within 0 to 100, as the scoring takes it; a
+// CommandError naming the first that does not otherwise.
+void checkPercentagesUsable(const Matrix& matrix, const MatrixFiles& files);

@@ -1,6 +1,5 @@
 #include "commands/validate.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -13,7 +12,9 @@
 #include <mutex>
 #include <thread>
 
+#include "commands/command_error.h"
 #include "commands/interruption.h"
+#include "commands/output_file.h"
 #include "commands/progress_bar.h"
 #include "commands/source_matrix.h"
 #include "commands/thread_count.h"
@@ -276,28 +277,18 @@ std::string reportText(const ValidationReport& report, ReportFormat format) {
 }  // namespace
 
 int runValidate(const ValidateArguments& arguments, std::ostream& out, std::ostream& errors) {
-  SourceMatrix source;
-  if (!readSourceMatrix(arguments.matrix, source, errors)) return kMatrixCommandFailed;
-  if (!percentagesUsable(source.matrix, source.files, errors)) return kMatrixCommandFailed;
+  SourceMatrix source = readSourceMatrix(arguments.matrix);
+  checkPercentagesUsable(source.matrix, source.files);
   const Database& database = source.matrix.database;
-  if (database.speciesCount == 0) {
-    errors << "zytaxa: " << source.files.speciesFile << " names no species\n";
-    return kMatrixCommandFailed;
-  }
+  if (database.speciesCount == 0) fail(source.files.speciesFile + " names no species");
   ValidationReport report;
   report.matrix = &source.matrix;
   report.label = source.label;
   report.strainsFile = arguments.strainsFile;
   InputFault fault;
-  if (!arguments.panel.empty() && !panelFromList(database, arguments.panel, report.panel, fault)) {
-    errors << "zytaxa: --tests: " << fault.message << "\n";
-    return kMatrixCommandLine;
-  }
-  std::string error;
-  if (!arguments.svgFile.empty() && !canWriteFile(arguments.svgFile, error)) {
-    errors << "zytaxa: " << error << "\n";
-    return kMatrixCommandFailed;
-  }
+  if (!arguments.panel.empty() && !panelFromList(database, arguments.panel, report.panel, fault))
+    fail("--tests: " + fault.message, kExitUsage);
+  if (!arguments.svgFile.empty()) checkWritable(arguments.svgFile);
   SpeciesNames names = speciesNames(source.matrix);
   if (!arguments.synonymsFile.empty() && !readSynonyms(arguments.synonymsFile, names, errors))
     return kMatrixCommandFailed;
@@ -309,17 +300,12 @@ int runValidate(const ValidateArguments& arguments, std::ostream& out, std::ostr
   ScoringTable scoring = scoringTable(database);
   std::vector<StrainResult> results = identifyWatched(database, scoring, table.strains, threadCount(arguments.threads));
   stopWatchingInterrupts(watch);
-  if (results.size() != table.strains.size()) {
-    errors << "zytaxa: stopped before the strains were all identified; nothing written\n";
-    return 128 + interruptingSignal();
-  }
+  // Stopped before the strains were all identified: nothing is written.
+  if (results.size() != table.strains.size()) stopIfInterrupted();
   report.tally = tallyStrains(database, table.strains, results);
 
-  if (!arguments.svgFile.empty() && !writeWholeFile(arguments.svgFile, validationSvg(report), error)) {
-    errors << "zytaxa: " << error << "\n";
-    return kMatrixCommandFailed;
-  }
-  if (!writeOutput(out, reportText(report, arguments.format), errors, "the report")) return kMatrixCommandFailed;
+  if (!arguments.svgFile.empty()) writeOutputFile(arguments.svgFile, validationSvg(report));
+  writeOutput(out, reportText(report, arguments.format), "the report");
   if (table.anyRefused) {
     long refused = static_cast<long>(report.refusedRows.size() + report.unmatched.size());
     if (table.columnsLeftOut > 0)
@@ -331,43 +317,4 @@ int runValidate(const ValidateArguments& arguments, std::ostream& out, std::ostr
     return kMatrixCommandFailed;
   }
   return 0;
-}
-
-void addMatrixValidateCommand(CLI::App& app, std::function<int()>& command) {
-  auto arguments = std::make_shared<ValidateArguments>();
-  auto format = std::make_shared<std::string>("text");
-  CLI::App* validate = matrixCommand(app)->add_subcommand(
-      "validate", "how well a matrix identifies a laboratory's\nstrains of known species");
-  std::function<void()> takeSource = addMatrixSourceOptions(*validate, arguments->matrix);
-  validate
-      ->add_option("--strains", arguments->strainsFile,
-                   "the known strains: a CSV table with a species\ncolumn, a strain column if wished, and the tests")
-      ->required()
-      ->option_text("FILE");
-  validate
-      ->add_option("--synonyms", arguments->synonymsFile,
-                   "a CSV table of old name, current name, under\na header row: the laboratory's names mapped")
-      ->option_text("FILE");
-  validate
-      ->add_option("--tests", arguments->panel,
-                   "the panel: only these tests of the table are\nread (default: every test it has)")
-      ->option_text("CODE,...");
-  validate->add_option("--threads", arguments->threads, "threads (default: one per core)")
-      ->check(CLI::Range(1, 1024))
-      ->option_text("N");
-  validate->add_option("--format", *format, "text (the default), json or csv")
-      ->check(CLI::IsMember({"text", "json", "csv"}))
-      ->option_text("text|json|csv");
-  validate->add_option("--svg", arguments->svgFile, "also draw the verdicts and confusions into FILE")
-      ->option_text("FILE");
-  validate->callback([&command, arguments, format, takeSource] {
-    takeSource();
-    arguments->format = *format == "json"  ? ReportFormat::json
-                        : *format == "csv" ? ReportFormat::csv
-                                           : ReportFormat::text;
-    command = [arguments] {
-      std::ios::sync_with_stdio(false);
-      return runValidate(*arguments, std::cout, std::cerr);
-    };
-  });
 }

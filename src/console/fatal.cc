@@ -11,6 +11,7 @@
 #include "console/keyboard.h"
 #include "console/present.h"
 #include "text/data_error.h"
+#include "text/quoted.h"
 
 // The messages the program can meet; any other shows as "Unprintable error".
 static constexpr std::array<std::string_view, 15> kMessages = {
@@ -98,7 +99,7 @@ ProgramEnd endOf(Console& console, const std::function<void()>& step) {
       throw ProgramEnd{kExitInputEnded, 0, "zytaxa: the keyboard input ended"};
     } catch (const DataError& error) {
       // The report, with the line that names the file kept for standard error.
-      report(console, error.message, error.step, error.detail.empty() ? "" : "zytaxa: " + error.detail);
+      report(console, error.message, error.step, error.detail.empty() ? "" : "zytaxa: " + terminalSafe(error.detail));
     } catch (const std::bad_alloc&) {
       fail(console, "Out of memory", FailingStep::outOfMemory);
     } catch (const std::exception&) {

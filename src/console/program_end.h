@@ -1,15 +1,10 @@
-// How a run ends: the exit statuses, and the small exceptions by which the
-// console tells its caller that the run must end.
+// How a run ends: the small exceptions by which the console tells its
+// caller that the run must end, with a status of the program's table.
 #pragma once
 
 #include <string>
 
-constexpr int kExitNormal = 0;
-constexpr int kExitFatal = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitInputEnded = 3;
-constexpr int kExitOutputLost = 4;  // the dialogue ended, but its hardcopy or transcript was not all written
-constexpr int kExitInternal = 70;   // a fault of the program itself (EX_SOFTWARE), never one of its input
+#include "text/exit_status.h"
 
 // How the process ends. Thrown, never caught but by the session (and by
 // tests that look at how a run ended).

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <map>
 
 #include "text/data_error.h"
@@ -14,7 +13,9 @@
 #include "database/matrix_folder.h"
 #include "database/matrix_rules.h"
 #include "database/test_full_names.h"
+#include "text/file_reader.h"
 #include "text/number_text.h"
+#include "text/quoted.h"
 
 namespace {
 
@@ -30,17 +31,11 @@ struct Checker {
   }
 };
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // What the item reader makes of the bytes themselves, which no item shows:
 // byte-order marks, NUL bytes, lines that end with a line feed alone, and
 // the end-of-file mark. Lines are counted as the reader counts them, at each
 // line feed.
-void checkBytes(Checker& checker, const std::string& path) {
-  const std::string bytes = readBytes(path);
+void checkBytes(Checker& checker, const std::string& path, const std::string& bytes) {
   const std::string mark(kByteOrderMark);
   long line = 1, nulCount = 0, nulLine = 0, bareLineFeeds = 0, bareLine = 0;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
@@ -72,6 +67,22 @@ void checkBytes(Checker& checker, const std::string& path) {
                     " more end with a line feed alone: the reader runs such lines together; lines end with CR LF");
 }
 
+// The number of each item within its line, from 1, as a person finds it
+// in an editor.
+template <typename Item>
+std::vector<long> itemsWithinLines(const std::vector<Item>& items) {
+  std::vector<long> within(items.size());
+  long line = -1, count = 0;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (items[k].line != line) {
+      line = items[k].line;
+      count = 0;
+    }
+    within[k] = ++count;
+  }
+  return within;
+}
+
 // The names of one file, read as the dialogue reads them. A file that
 // cannot be read, or holds no name, is a fault; `usable` tells whether the
 // names can be counted on.
@@ -95,8 +106,10 @@ void checkNames(Checker& checker, const std::string& path, const std::vector<Pla
   std::vector<std::string> names;
   for (const PlacedItem& item : items) names.push_back(item.text);
   std::vector<MatrixFinding> findings;
+  const std::vector<long> within = itemsWithinLines(items);
   auto place = [&](int k) {
-    return "item " + std::to_string(k + 1) + " (line " + std::to_string(items[static_cast<std::size_t>(k)].line) + ")";
+    const std::size_t at = static_cast<std::size_t>(k);
+    return "line " + std::to_string(items[at].line) + (within[at] > 1 ? ", item " + std::to_string(within[at]) : "");
   };
   if (species) {
     checkSpeciesNames(names, place, findings);
@@ -104,8 +117,8 @@ void checkNames(Checker& checker, const std::string& path, const std::vector<Pla
     checkTestNames(names, place, findings);
   }
   for (const MatrixFinding& finding : findings) {
-    const PlacedItem& item = items[static_cast<std::size_t>(finding.item)];
-    checker.add(finding.fault, path, item.line, finding.item + 1, "", finding.text);
+    const std::size_t k = static_cast<std::size_t>(finding.item);
+    checker.add(finding.fault, path, items[k].line, within[k], "", finding.text);
   }
 }
 
@@ -125,7 +138,7 @@ std::string testAbout(const std::vector<PlacedItem>& tests, int j) {
 // Returns its value when it has one the dialogue takes.
 bool checkValue(Checker& checker, const std::string& path, const NumericItem& item, long k, const std::string& about,
                 int& value) {
-  const std::string shown = "'" + item.characters + "'";
+  const std::string shown = quotedValue(item.characters);
   try {
     value = wholeIntegerOf(item, path);
   } catch (const DataError& error) {
@@ -152,14 +165,14 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
   const long needed = static_cast<long>(species.size()) * testCount;
   std::map<long, long> valuesOnLine;  // line: values that begin on it
   std::map<int, std::string> extremes;  // species: its 0 and 100 values
-  std::map<int, std::pair<long, long>> firstExtreme;  // species: the item and line of its first
+  std::map<int, std::pair<long, long>> firstExtreme;  // species: the item within its line, and the line, of its first
   // The values are looked at one by one as they are read, so that the
   // check takes no memory for them.
-  long k = 0, lastLine = 1, neededLine = 0;
+  long k = 0, lastLine = 1, neededLine = 0, neededWithin = 0;
   auto each = [&](const NumericItem& item) {
-    ++valuesOnLine[item.line];
+    const long within = ++valuesOnLine[item.line];  // the item's number within its line
     lastLine = item.line;
-    if (k == needed) neededLine = item.line;
+    if (k == needed) neededLine = item.line, neededWithin = within;
     std::string about;
     int i = 0, j = 0;
     if (namesUsable && k < needed) {
@@ -168,11 +181,11 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
       about = speciesAbout(species, i) + ", " + testAbout(tests, j);
     }
     int value = 0;
-    const long number = k++;
-    if (!checkValue(checker, path, item, number + 1, about, value) || i == 0) return;
+    ++k;
+    if (!checkValue(checker, path, item, within, about, value) || i == 0) return;
     if (percentStanding(value) != PercentStanding::extreme) return;
     std::string& list = extremes[i];
-    if (list.empty()) firstExtreme[i] = {number, item.line};
+    if (list.empty()) firstExtreme[i] = {within, item.line};
     list += (list.empty() ? "" : ", ") + std::to_string(value) + " in " + testAbout(tests, j);
   };
   MatrixCheck& check = checker.check;
@@ -191,7 +204,7 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
   const long valueCount = k;
   check.valueCount = valueCount;
   for (const auto& [i, list] : extremes) {
-    checker.add(false, path, firstExtreme[i].second, firstExtreme[i].first + 1, speciesAbout(species, i),
+    checker.add(false, path, firstExtreme[i].second, firstExtreme[i].first, speciesAbout(species, i),
                 list + ": " + kExtremePercentWarning);
   }
   if (!namesUsable) return;
@@ -202,7 +215,7 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
                 "the file ends after " + std::to_string(valueCount) + " values; " + need +
                     " (the dialogue stops with Input past end of file)");
   } else if (valueCount > needed) {
-    checker.add(true, path, neededLine, needed + 1, "",
+    checker.add(true, path, neededLine, neededWithin, "",
                 "the file holds " + std::to_string(valueCount) + " values; " + need +
                     " (zytaxa identify --matrix refuses the rest, the dialogue never reads it)");
   }
@@ -245,7 +258,17 @@ MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
       namesUsable = namesUsable && f == 2;
       continue;
     }
-    checkBytes(checker, path);
+    // A named pipe or a device is not read for its bytes (it could wait, or
+    // never end); the item reader below refuses it, naming what it is.
+    struct stat status {};
+    const bool special = ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+    std::string bytes;
+    if (int error = special ? 0 : readFileBytes(path, bytes); error != 0) {
+      checker.add(true, path, 0, 0, "", std::string("the file cannot be read: ") + std::strerror(error));
+      namesUsable = namesUsable && f == 2;
+      continue;
+    }
+    if (!special) checkBytes(checker, path, bytes);
     if (f == 0) {
       species = readNames(checker, path, "species", namesUsable);
       checkNames(checker, path, species, true);

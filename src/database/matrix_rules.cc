@@ -4,6 +4,7 @@
 #include <map>
 
 #include "text/cp437.h"
+#include "text/quoted.h"
 
 const char* const kExtremePercentWarning =
     "a single aberrant result then rules the species out (identification matrices keep to 1..99)";
@@ -24,7 +25,7 @@ std::string testKey(const std::string& name) {
 
 }  // namespace
 
-std::string shownName(const std::string& name) { return "'" + cp437TextToUtf8(name) + "'"; }
+std::string shownName(const std::string& name) { return quotedValue(cp437TextToUtf8(name)); }
 
 void checkSpeciesNames(const std::vector<std::string>& names, const ItemPlace& place,
                        std::vector<MatrixFinding>& findings) {

@@ -17,6 +17,7 @@
 #include "dialogue/load_database.h"
 #include "dialogue/main_flow.h"
 #include "dialogue/run_state.h"
+#include "text/quoted.h"
 
 // Runs the program and catches how it ends (see endOf), then closes what
 // the run left open: the screen is shown as it ends while a printer or print
@@ -47,10 +48,10 @@ static int exitStatus(const RunState& run, const ProgramEnd& end) {
 static void tellWhyItEnded(const RunState& run, const ProgramEnd& end) {
   if (!end.reason.empty()) std::fprintf(stderr, "%s\n", end.reason.c_str());
   if (!run.console.printer.failure.empty()) {
-    std::fprintf(stderr, "zytaxa: hardcopy failed: %s\n", run.console.printer.failure.c_str());
+    std::fprintf(stderr, "zytaxa: hardcopy failed: %s\n", terminalSafe(run.console.printer.failure).c_str());
   }
   if (!run.console.transcript.failure.empty()) {
-    std::fprintf(stderr, "zytaxa: transcript lost: %s\n", run.console.transcript.failure.c_str());
+    std::fprintf(stderr, "zytaxa: transcript lost: %s\n", terminalSafe(run.console.transcript.failure).c_str());
   }
 }
 
@@ -96,7 +97,7 @@ int startDialogue(const SessionOptions& options) {
     struct stat status {};
     errno = 0;
     if (stat(options.dataDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-      std::fprintf(stderr, "zytaxa: cannot use the data directory '%s': %s\n", options.dataDir.c_str(),
+      std::fprintf(stderr, "zytaxa: cannot use the data directory %s: %s\n", quotedValue(options.dataDir).c_str(),
                    errno != 0 ? std::strerror(errno) : "not a directory");
       return kExitUsage;
     }
@@ -112,7 +113,7 @@ int startDialogue(const SessionOptions& options) {
     if (own.directory.empty()) continue;
     std::string fault = ownMatrixFault(own.databaseType, own.directory);
     if (fault.empty()) continue;
-    std::fprintf(stderr, "zytaxa: %s %s: %s\n", own.option, own.directory.c_str(), fault.c_str());
+    std::fprintf(stderr, "zytaxa: %s %s: %s\n", own.option, terminalSafe(own.directory).c_str(), terminalSafe(fault).c_str());
     return kExitUsage;
   }
   auto run = std::make_unique<RunState>();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/nearest_names.h"
+#include "text/quoted.h"
+
 namespace {
 
 constexpr std::size_t kKeyLength = 4;
@@ -26,19 +29,31 @@ void clearResults(const Database& database, Results& results) {
   results.assign(database.testCount + 1, Result::notDone);
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 bool reject(InputFault& fault, std::string message, int column = 0) {
   fault.message = std::move(message);
   fault.column = column;
   return false;
 }
 
-// The fault of a name that stands for no single test, or "".
-std::string unknownTest(const Database& database, std::string_view name) {
+// The fault of a name that stands for no single test, or "". With
+// `nearest`, a name that is no test is told with the database's tests when
+// they are few, else with the nearest names, so that a mistyped name on
+// the command line is easily put right.
+std::string unknownTest(const Database& database, std::string_view name, bool nearest = false) {
   int test = findTest(database, name);
-  if (test == kNoTest) return quoted(name) + " is not a test of the database";
-  if (test == kSeveralTests) return quoted(name) + " begins the names of several tests";
+  if (test == kNoTest) {
+    std::string message = quotedValue(name) + " is not a test of the database";
+    if (!nearest) return message;
+    constexpr std::size_t kListedTests = 12, kNearestTests = 5;
+    std::vector<std::string> names;
+    for (int j = 1; j <= database.testCount; ++j) names.push_back(database.testNames[j]);
+    const bool all = names.size() <= kListedTests;
+    std::string listed;
+    for (const std::string& shown : nearestNames(name, names, all ? kListedTests : kNearestTests))
+      listed += (listed.empty() ? "" : ", ") + shown;
+    return message + "; " + (all ? "its tests are " : "the nearest are ") + listed;
+  }
+  if (test == kSeveralTests) return quotedValue(name) + " begins the names of several tests";
   return "";
 }
 
@@ -63,7 +78,7 @@ bool resultsFromLine(const Database& database, std::string_view line, Results& r
   for (char c : line) {
     if (c == ' ' || c == '\t') continue;
     std::optional<Result> result = resultOf(c);
-    if (!result) return reject(fault, quoted(std::string(1, c)) + " is not a result: give +, - or 0 for each test");
+    if (!result) return reject(fault, quotedValue(std::string(1, c)) + " is not a result: give +, - or 0 for each test");
     if (++j <= database.testCount) results[j] = *result;
   }
   if (j != database.testCount)
@@ -81,15 +96,15 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
     list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     std::size_t equals = item.find('=');
     if (equals == std::string_view::npos)
-      return reject(fault, quoted(item) + " is not NAME=RESULT");
+      return reject(fault, quotedValue(item) + " is not NAME=RESULT");
     std::string_view name = trimmed(item.substr(0, equals));
     std::string_view result = trimmed(item.substr(equals + 1));
-    std::string unknown = unknownTest(database, name);
+    std::string unknown = unknownTest(database, name, true);
     if (!unknown.empty()) return reject(fault, unknown);
     int test = findTest(database, name);
-    if (named[test]) return reject(fault, "the test " + database.testNames[test] + " is named twice");
+    if (named[test]) return reject(fault, "the test " + excerpt(database.testNames[test]) + " is named twice");
     std::optional<Result> code = resultCode(result);
-    if (!code) return reject(fault, quoted(result) + " for " + database.testNames[test] + " is not a result: give +, - or 0");
+    if (!code) return reject(fault, quotedValue(result) + " for " + excerpt(database.testNames[test]) + " is not a result: give +, - or 0");
     named[test] = true;
     results[test] = *code;
   }
@@ -162,7 +177,7 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     if (kept) {
       for (int earlier : columns.keptColumns)
         if (sameText(trimmed(header.cells[static_cast<std::size_t>(earlier - 1)]), name))
-          return reject(fault, "the column " + quoted(name) + " is named twice, also in column " +
+          return reject(fault, "the column " + quotedValue(name) + " is named twice, also in column " +
                                    std::to_string(earlier), column);
       columns.keptColumns.push_back(column);
       columns.keptNames.emplace_back(name);
@@ -193,7 +208,7 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     std::string unknown = unknownTest(database, name);
     if (!unknown.empty()) return reject(fault, unknown, column);
     if (columnOfTest[test] != 0)
-      return reject(fault, "the test " + database.testNames[test] + " is named twice, also in column " +
+      return reject(fault, "the test " + excerpt(database.testNames[test]) + " is named twice, also in column " +
                                std::to_string(columnOfTest[test]), column);
     columnOfTest[test] = column;
     columns.testOfColumn[k] = test;
@@ -203,7 +218,7 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     for (const std::string& keptName : columns.keptNames) found = found || sameText(keptName, trimmed(name));
     if (!found)
       return reject(fault, std::string(kKeepColumnsOption) + ": the header row has no column " +
-                               quoted(trimmed(name)));
+                               quotedValue(trimmed(name)));
   }
   if (!strangers.empty()) {
     const int first = strangers.front();
@@ -217,7 +232,7 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     if (strangers.size() > 1) {
       message += ", nor are";
       for (std::size_t k = 1; k < strangers.size(); ++k)
-        message += (k > 1 ? ", " : " ") + quoted(names[k]) + " (column " + std::to_string(strangers[k]) + ")";
+        message += (k > 1 ? ", " : " ") + quotedValue(names[k]) + " (column " + std::to_string(strangers[k]) + ")";
     }
     return reject(fault, message + "; to copy " + (strangers.size() > 1 ? "such columns" : "such a column") +
                              " into the records, give " + kKeepColumnsOption + " " + optionValue(names),
@@ -227,13 +242,13 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     if (columns.speciesColumn == 0) return reject(fault, "the header row has no species column");
     if (choices.strainColumnNamed && columns.strainColumn == 0)
       return reject(fault, std::string(kStrainColumnOption) + ": the header row has no column " +
-                               quoted(trimmed(choices.strainColumn)));
+                               quotedValue(trimmed(choices.strainColumn)));
     return true;
   }
   if (columns.strainColumn == 0) {
     if (choices.strainColumnNamed)
       return reject(fault, std::string(kStrainColumnOption) + ": the header row has no column " +
-                               quoted(trimmed(choices.strainColumn)));
+                               quotedValue(trimmed(choices.strainColumn)));
     return reject(fault, std::string("the header row has no strain column: name it strain, or give ") +
                              kStrainColumnOption + " NAME");
   }
@@ -273,7 +288,7 @@ bool readIsolateRow(const Database& database, const IsolateColumns& columns, con
       return reject(fault, std::to_string(row.cells.size()) + " cells where the header row has " +
                                std::to_string(columns.testOfColumn.size()),
                     static_cast<int>(columns.testOfColumn.size() + 1));
-    return reject(fault, quoted(trimmed(row.cells[k])) + " stands in a column with no name", static_cast<int>(k + 1));
+    return reject(fault, quotedValue(trimmed(row.cells[k])) + " stands in a column with no name", static_cast<int>(k + 1));
   }
   clearResults(database, results);
   for (std::size_t k = 0; k < row.cells.size() && k < columns.namedColumns; ++k) {
@@ -282,7 +297,7 @@ bool readIsolateRow(const Database& database, const IsolateColumns& columns, con
     std::string_view cell = trimmed(row.cells[k]);
     if (cell.empty()) continue;
     std::optional<Result> code = resultCode(cell);
-    if (!code) return reject(fault, quoted(cell) + " is not a result: give +, -, 0 or nothing", static_cast<int>(k + 1));
+    if (!code) return reject(fault, quotedValue(cell) + " is not a result: give +, -, 0 or nothing", static_cast<int>(k + 1));
     results[test] = *code;
   }
   return true;

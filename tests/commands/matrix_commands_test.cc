@@ -123,7 +123,7 @@ TEST(MatrixCheckCommand, SaysWhereAMatrixServes) {
        {"warning: m/ZYAIDAT.dat, line 1", "(28 species x 28 tests): --data-dir m\n"}},
       {"beyond the dialogue's tables", &tooManySpecies, {"--as", "general"}, 0,
        {"435 species, 1 test", "usable: by zytaxa identify --matrix m --db general; too large for the dialogue"}},
-      {"a fault", &faulty, {}, 1, {"fault: m/ZYAORG.dat, line 2, item 2: 'Alpha'", "not usable"}},
+      {"a fault", &faulty, {}, 1, {"fault: m/ZYAORG.dat, line 2, item 1: 'Alpha'", "not usable"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -255,9 +255,8 @@ TEST(MatrixEvaluate, InterruptionStopsCleanly) {
   ctrlC.signal = SIGINT;
   ProgramResult result =
       runProgram(matrix.dir.path, {"matrix", "evaluate", matrix.dir.path, "--strains", "100000000", "--svg", svg}, "", ctrlC);
-  EXPECT_EQ(result.status, 128 + SIGINT);
-  EXPECT_NE(result.errors.find("stopped before the strains were all identified; nothing written"), std::string::npos)
-      << result.errors;
+  EXPECT_EQ(result.status, 130);
+  EXPECT_EQ(result.errors, "zytaxa: interrupted\n");
   EXPECT_EQ(result.transcript, "");
   EXPECT_TRUE(std::filesystem::is_empty(pictures.path));
 }

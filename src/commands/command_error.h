@@ -1,0 +1,53 @@
+// How a command fails and how it speaks: one error type, thrown where the
+// fault is found, and one writer of the messages on standard error, which
+// gives each its "zytaxa: " and keeps it safe for a terminal.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "text/exit_status.h"
+
+// A command cannot go on: `message` (without the program's prefix) is told
+// on standard error and the program ends with `status`.
+struct CommandError {
+  int status = kExitFailed;
+  std::string message;
+};
+
+[[noreturn]] inline void fail(std::string message, int status = kExitFailed) {
+  throw CommandError{status, std::move(message)};
+}
+
+// "zytaxa: MESSAGE", every control character of it escaped.
+void tell(std::ostream& errors, std::string_view message);
+void tellWarning(std::ostream& errors, std::string_view message);
+
+// Warnings of one kind: the first kShownWarnings are told, the rest
+// counted and told as one line when the run ends (or is destroyed).
+constexpr std::size_t kShownWarnings = 20;
+class WarningRun {
+ public:
+  // `kind` names the rest: "... and 12 more KIND".
+  WarningRun(std::ostream& errors, std::string kind) : errors_(errors), kind_(std::move(kind)) {}
+  ~WarningRun() { finish(); }
+  WarningRun(const WarningRun&) = delete;
+  WarningRun& operator=(const WarningRun&) = delete;
+  void tell(std::string_view message, bool warning = true);
+  void finish();
+
+ private:
+  std::ostream& errors_;
+  std::string kind_;
+  std::size_t told_ = 0, withheld_ = 0;
+};
+
+// Runs a command for its exit status: a CommandError is told and gives its
+// status; any other exception is an internal error (status 70); Ctrl+C ends
+// it with "interrupted" and status 130. Output the command left unwritten
+// is flushed and checked.
+int runCommand(const std::function<int()>& command, std::ostream& errors);

@@ -1,0 +1,37 @@
+#include "commands/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "commands/command_error.h"
+#include "commands/interruption.h"
+#include "text/whole_file.h"
+
+void writeOutputFile(const std::string& path, const std::string& text) {
+  InterruptsHeld held;  // the temporary file is removed, not left behind
+  std::string error;
+  if (!writeWholeFile(path, text, error)) fail(error);
+}
+
+void checkOutput(std::ostream& out, const std::string& what) {
+  if (out) {
+    errno = 0;
+    out.flush();
+    if (out) return;
+  }
+  // The stream keeps no reason; the failed write's errno is the one there.
+  const int reason = errno;
+  out.clear();
+  fail(what + " could not be written" + (reason != 0 ? std::string(": ") + std::strerror(reason) : ""));
+}
+
+void writeOutput(std::ostream& out, const std::string& text, const std::string& what) {
+  errno = 0;
+  out << text;
+  checkOutput(out, what);
+}
+
+void checkWritable(const std::string& path) {
+  std::string error;
+  if (!canWriteFile(path, error)) fail(error);
+}

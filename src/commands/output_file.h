@@ -1,0 +1,21 @@
+// A command's output: its report on standard output, checked that it went
+// out, and files written whole or not at all (the text goes to a file
+// beside the target, which takes its name only once all of it is written).
+// Every failure throws a CommandError naming the file and the reason.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+void writeOutputFile(const std::string& path, const std::string& text);
+
+// Writes `text` to a command's output stream and flushes it; "WHAT could
+// not be written: REASON" when it does not all go out.
+void writeOutput(std::ostream& out, const std::string& text, const std::string& what);
+
+// Flushes `out`; the same failure when it did not all go out.
+void checkOutput(std::ostream& out, const std::string& what);
+
+// Fails, naming the file and the reason, unless a file of that name could
+// be written: its directory exists and may be written to.
+void checkWritable(const std::string& path);

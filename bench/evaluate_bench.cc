@@ -17,9 +17,9 @@ const std::string kDataDir = std::string(ZYTAXA_SOURCE_DIR) + "/data";
 void evaluate(benchmark::State& state, const char* database, int strains) {
   int threads = state.range(0) > 0 ? static_cast<int>(state.range(0))
                                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::string> args = {"matrix", "evaluate", "--db", database, "--data-dir", kDataDir,
-                                   "--strains", std::to_string(strains), "--error", "0.03",
-                                   "--threads", std::to_string(threads)};
+  std::vector<std::string> args = {"matrix",     "evaluate", "--db",      database,
+                                   "--data-dir", kDataDir,   "--strains", std::to_string(strains),
+                                   "--error",    "0.03",     "--threads", std::to_string(threads)};
   for (auto _ : state) {
     ProgramResult result = runProgram(kDataDir, args, "");
     if (result.status != 0) state.SkipWithError(result.errors.c_str());

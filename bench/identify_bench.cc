@@ -85,12 +85,11 @@ std::string writeBatch(const TempDir& dir) {
 void BM_IdentifyGeneralBatch(benchmark::State& state) {
   TempDir dir;
   const std::string batch = writeBatch(dir);
-  const int threads = state.range(0) == 0 ? static_cast<int>(std::thread::hardware_concurrency())
-                                          : static_cast<int>(state.range(0));
-  const std::vector<std::string> args = {"identify",        "--db",     "general",
-                                         "--data-dir",      kDataDir,   "--input",
-                                         batch,             "--format", "json",
-                                         "--threads",       std::to_string(threads)};
+  const int threads =
+      state.range(0) == 0 ? static_cast<int>(std::thread::hardware_concurrency()) : static_cast<int>(state.range(0));
+  const std::vector<std::string> args = {
+      "identify", "--db", "general",   "--data-dir",           kDataDir, "--input", batch,
+      "--format", "json", "--threads", std::to_string(threads)};
   for (auto _ : state) {
     if (int status = runQuietly(args); status != 0) state.SkipWithError("zytaxa identify failed");
   }
@@ -101,8 +100,8 @@ void BM_IdentifyGeneralBatch(benchmark::State& state) {
 BENCHMARK(BM_IdentifyGeneralBatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_IdentifyOneClinical(benchmark::State& state) {
-  const std::vector<std::string> args = {"identify", "--data-dir", kDataDir, "--strain", "C-1",
-                                         "--results", "+-+----+0+-+++++-++-+---0-0-"};
+  const std::vector<std::string> args = {
+      "identify", "--data-dir", kDataDir, "--strain", "C-1", "--results", "+-+----+0+-+++++-++-+---0-0-"};
   for (auto _ : state) {
     if (int status = runQuietly(args); status != 0) state.SkipWithError("zytaxa identify failed");
   }
@@ -114,8 +113,8 @@ BENCHMARK(BM_IdentifyOneClinical)->Unit(benchmark::kMillisecond)->UseRealTime();
 // its output pipe.
 void BM_IdentifyRowToRecordThroughAPipe(benchmark::State& state) {
   const Database database = readMatrix(catalogueFiles(2, kDataDir)).database;
-  const int threads = state.range(0) == 0 ? static_cast<int>(std::thread::hardware_concurrency())
-                                          : static_cast<int>(state.range(0));
+  const int threads =
+      state.range(0) == 0 ? static_cast<int>(std::thread::hardware_concurrency()) : static_cast<int>(state.range(0));
   PipedProgram program;
   if (!program.start(".", {"identify", "--db", "general", "--data-dir", kDataDir, "--input", "-", "--format", "json",
                            "--threads", std::to_string(threads)})) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "database/matrix.h"
-#include "identification/scoring.h"
 #include "dialogue/diagnosis_report.h"
 #include "dialogue/run_state.h"
+#include "identification/scoring.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 // the dialogue refuses at its start is not loaded); no descriptor stays
 // open.
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,16 +22,16 @@
 #include "database/built_in_items.h"
 #include "database/matrix.h"
 #include "database/test_full_names.h"
+#include "dialogue/diagnosis_report.h"
 #include "dialogue/load_database.h"
+#include "dialogue/run_state.h"
 #include "dialogue/species_list.h"
 #include "harness_checks.h"
 #include "identification/scoring.h"
-#include "dialogue/diagnosis_report.h"
-#include "dialogue/run_state.h"
 #include "support/fatal_message.h"
+#include "support/scoring_shortcut.h"
 #include "support/test_console.h"
 #include "text/paths.h"
-#include "support/scoring_shortcut.h"
 
 namespace {
 

@@ -29,13 +29,14 @@ int openDescriptorCount() {
 void expectDescriptors(int before, std::string_view step) {
   int now = openDescriptorCount();
   if (now != before) {
-    harnessFault(std::to_string(before) + " descriptors open before " + std::string(step) + ", " +
-                 std::to_string(now) + " after it");
+    harnessFault(std::to_string(before) + " descriptors open before " + std::string(step) + ", " + std::to_string(now) +
+                 " after it");
   }
 }
 
 void expectReportable(const DataError& error, const std::vector<std::string>& files) {
-  if (!isKnownFatalMessage(error.message)) harnessFault("a data error with the unknown message \"" + error.message + "\"");
+  if (!isKnownFatalMessage(error.message))
+    harnessFault("a data error with the unknown message \"" + error.message + "\"");
   for (const std::string& file : files) {
     if (error.detail.find(file) != std::string::npos) return;
   }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/program_end.h"
-#include "text/data_error.h"
 #include "support/temp_dir.h"
+#include "text/data_error.h"
 
 struct Console;
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/run_state.h"
 #include "dialogue/session.h"
 #include "harness_checks.h"
-#include "dialogue/run_state.h"
 #include "support/fatal_message.h"
 #include "support/program_run.h"
 #include "support/test_console.h"

@@ -68,8 +68,8 @@ int checkFolders(const Graph& graph, const Rules& rules) {
     for (const std::string& included : includes) {
       std::string folder = folderOf(included);
       if (folder.empty() || folder == rule->first || rule->second.count(folder) != 0) continue;
-      std::printf("%s includes %s: %s/ may not depend on %s/\n", file.c_str(), included.c_str(),
-                  rule->first.c_str(), folderOf(included).c_str());
+      std::printf("%s includes %s: %s/ may not depend on %s/\n", file.c_str(), included.c_str(), rule->first.c_str(),
+                  folderOf(included).c_str());
       ++faults;
     }
   }

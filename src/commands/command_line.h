@@ -17,7 +17,7 @@ struct DialogueArguments {
 
 struct CommandLine {
   DialogueArguments dialogue;
-  std::function<int()> command;  // the named command, run for its exit status; empty for the dialogue
+  std::function<int()> command;   // the named command, run for its exit status; empty for the dialogue
   std::optional<int> exitStatus;  // set when the command line itself ends the program: help, version, an error
 };
 

@@ -10,12 +10,12 @@
 #include "commands/confusion_svg.h"
 #include "commands/evaluation_report.h"
 #include "commands/interruption.h"
-#include "identification/isolate_input.h"
 #include "commands/matrix_source.h"
-#include "commands/source_matrix.h"
 #include "commands/output_file.h"
 #include "commands/progress_bar.h"
+#include "commands/source_matrix.h"
 #include "commands/thread_count.h"
+#include "identification/isolate_input.h"
 #include "identification/scoring_table.h"
 
 namespace {
@@ -51,9 +51,12 @@ Simulation simulateWatched(const Database& database, const ScoringTable& table, 
 
 std::string reportText(const EvaluationReport& report, ReportFormat format) {
   switch (format) {
-    case ReportFormat::json: return evaluationJson(report);
-    case ReportFormat::csv: return evaluationCsv(report);
-    case ReportFormat::text: break;
+    case ReportFormat::json:
+      return evaluationJson(report);
+    case ReportFormat::csv:
+      return evaluationCsv(report);
+    case ReportFormat::text:
+      break;
   }
   return evaluationText(report);
 }

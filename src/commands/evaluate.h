@@ -6,9 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "identification/record.h"
 #include "commands/matrix_source.h"
-
+#include "identification/record.h"
 
 struct EvaluateArguments {
   MatrixSource matrix;

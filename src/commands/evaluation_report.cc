@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "commands/source_matrix.h"
 #include "text/csv_writer.h"
 #include "text/shortest_number.h"
-#include "commands/source_matrix.h"
 #include "text/text_columns.h"
 
 namespace {
@@ -25,7 +25,6 @@ std::string fixed(double value, int decimals) {
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
-
 
 // A float in JSON as its shortest text, not as the longer double it widens to.
 Json jsonFloat(float value) { return Json(std::strtod(shortestText(value).c_str(), nullptr)); }
@@ -46,7 +45,8 @@ void appendSettings(std::string& out, const EvaluationReport& report) {
     std::vector<std::string> tests = panelTests(database, settings.panel);
     appendLine(out, "Simulated strains: " + std::to_string(settings.strainsPerSpecies) + " per species (" +
                         std::to_string(strains) + " in all),");
-    std::string line = "  the " + std::to_string(tests.size()) + (tests.size() == 1 ? " test" : " tests") + " of the panel done:";
+    std::string line =
+        "  the " + std::to_string(tests.size()) + (tests.size() == 1 ? " test" : " tests") + " of the panel done:";
     for (size_t k = 0; k < tests.size(); ++k) {
       std::string item = " " + tests[k] + (k + 1 < tests.size() ? "," : "");
       if (textColumns(line) + textColumns(item) > 79) {
@@ -85,18 +85,21 @@ void appendSpeciesTable(std::string& out, const EvaluationReport& report) {
   for (int species : worstFirst(report)) {
     const SelfIdentification& self = report.selves[static_cast<size_t>(species - 1)];
     Shares shares = speciesShares(report, species);
-    appendLine(out, paddedText(std::to_string(species), 6, true) + " " + paddedText(nameOf(report, species), nameWidth) +
-                        paddedText(percentText(shares.correct), 8, true) + paddedText(percentText(shares.wrong), 7, true) +
-                        paddedText(percentText(shares.unidentified), 9, true));
+    appendLine(out,
+               paddedText(std::to_string(species), 6, true) + " " + paddedText(nameOf(report, species), nameWidth) +
+                   paddedText(percentText(shares.correct), 8, true) + paddedText(percentText(shares.wrong), 7, true) +
+                   paddedText(percentText(shares.unidentified), 9, true));
     appendLine(out, "         typical profile: " + fixed(self.score, 4) + ", rank " + std::to_string(self.rank));
     if (self.nearest != 0) {
-      appendLine(out, "         nearest: " + nameOf(report, self.nearest) + ", " + std::to_string(self.separatingTests) +
+      appendLine(out, "         nearest: " + nameOf(report, self.nearest) + ", " +
+                          std::to_string(self.separatingTests) +
                           (self.separatingTests == 1 ? " test apart" : " tests apart"));
     }
     int confusion = topConfusion(outcomesOf(report, species));
-    appendLine(out, "         taken for: " + (confusion == 0 ? std::string("none")
-                                                          : nameOf(report, confusion) + " (" +
-                                                                percentText(topConfusionShare(report, species)) + ")"));
+    appendLine(out,
+               "         taken for: " + (confusion == 0 ? std::string("none")
+                                                        : nameOf(report, confusion) + " (" +
+                                                              percentText(topConfusionShare(report, species)) + ")"));
   }
 }
 
@@ -108,7 +111,8 @@ void appendList(std::string& out, const std::string& heading, const std::vector<
 
 std::vector<std::string> pairEntries(const EvaluationReport& report, const std::vector<SpeciesPair>& pairs) {
   std::vector<std::string> entries;
-  for (const SpeciesPair& pair : pairs) entries.push_back(nameOf(report, pair.first) + " and " + nameOf(report, pair.second));
+  for (const SpeciesPair& pair : pairs)
+    entries.push_back(nameOf(report, pair.first) + " and " + nameOf(report, pair.second));
   return entries;
 }
 
@@ -130,7 +134,8 @@ void appendSelfIdentification(std::string& out, const EvaluationReport& report) 
   appendList(out, "Species with the same typical profile", pairEntries(report, report.identicalProfiles));
   appendLine(out, "");
   appendLine(out, "Overlap");
-  appendList(out, "Pairs that no test separates by more than 60 points", pairEntries(report, report.separation.unseparated));
+  appendList(out, "Pairs that no test separates by more than 60 points",
+             pairEntries(report, report.separation.unseparated));
 }
 
 // A test's full name from the set's side file; empty when it has none.
@@ -151,7 +156,8 @@ void appendTests(std::string& out, const EvaluationReport& report) {
   std::vector<std::string> useless;
   for (int j = 1; j <= database.testCount; ++j) {
     long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
-    std::string line = "  " + paddedText(database.testNames[j], nameWidth) + paddedText(std::to_string(pairs), 9, true) +
+    std::string line = "  " + paddedText(database.testNames[j], nameWidth) +
+                       paddedText(std::to_string(pairs), 9, true) +
                        paddedText(fixed(report.bits[static_cast<size_t>(j - 1)], 3), 7, true);
     if (!fullNameOf(report, j).empty()) line += "  " + fullNameOf(report, j);
     appendLine(out, line);
@@ -302,8 +308,9 @@ std::string evaluationCsv(const EvaluationReport& report) {
   appendCsvRow(out, {"test", "pairs_separated", "bits", "useless", "name"});
   for (int j = 1; j <= database.testCount; ++j) {
     long pairs = report.separation.pairsSeparated[static_cast<size_t>(j - 1)];
-    appendCsvRow(out, {database.testNames[j], std::to_string(pairs), shortestText(report.bits[static_cast<size_t>(j - 1)]),
-                       pairs == 0 ? "true" : "false", fullNameOf(report, j)});
+    appendCsvRow(out,
+                 {database.testNames[j], std::to_string(pairs), shortestText(report.bits[static_cast<size_t>(j - 1)]),
+                  pairs == 0 ? "true" : "false", fullNameOf(report, j)});
   }
   out += "\r\n";
   Shares overall = overallShares(report);

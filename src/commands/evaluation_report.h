@@ -2,14 +2,13 @@
 // written for a person (text) or for further work (JSON, CSV).
 #pragma once
 
-#include "identification/verdict.h"
-
 #include <string>
 #include <vector>
 
 #include "database/matrix.h"
 #include "identification/matrix_evaluation.h"
 #include "identification/strain_simulation.h"
+#include "identification/verdict.h"
 
 struct EvaluationReport {
   const Matrix* matrix = nullptr;

@@ -1,9 +1,8 @@
 #include "commands/identify_batch.h"
 
-#include <pthread.h>
-
 #include <limits.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,9 +121,8 @@ Written writeOut(const BatchSetup& setup, std::ostream& out, const Slot& slot, b
         }
         if (interruptingSignal() != 0) {
           const auto now = std::chrono::steady_clock::now();
-          const bool atRecordEnd =
-              result.bytes == 0 ||
-              std::find(slot.recordEnds.begin(), slot.recordEnds.end(), result.bytes) != slot.recordEnds.end();
+          const bool atRecordEnd = result.bytes == 0 || std::find(slot.recordEnds.begin(), slot.recordEnds.end(),
+                                                                  result.bytes) != slot.recordEnds.end();
           if (stopSeen == std::chrono::steady_clock::time_point{}) stopSeen = now;
           if (atRecordEnd || now - stopSeen >= kCutAfter) {
             result.stopped = true;
@@ -168,9 +166,9 @@ struct Pipeline {
   std::size_t issued = 0;          // slots handed on
   std::size_t written = 0;         // slots written (or, after a failed write, passed over)
   bool inputEnded = false;
-  bool writing = false;  // a thread is writing
+  bool writing = false;   // a thread is writing
   bool stopping = false;  // a write failed or a signal came: identify no more
-  BatchOutcome outcome;  // the writer's tally
+  BatchOutcome outcome;   // the writer's tally
 
   Slot& slot(std::size_t sequence) { return slots[sequence % slots.size()]; }
 
@@ -214,7 +212,7 @@ struct Pipeline {
   void writeReady() {
     for (;;) {
       Slot* next;
-      bool halted;  // a write failed or was stopped: nothing more goes out
+      bool halted;            // a write failed or was stopped: nothing more goes out
       std::size_t whole = 0;  // records that went out whole
       Written result;
       {
@@ -298,9 +296,9 @@ struct BatchProgress {
     // Two columns are left free for the terminal's echo of a Ctrl+C.
     const int width = std::max(0, bar.width - 2);
     std::string line =
-        bytes > 0 ? shareLine(what + ", file", static_cast<double>(bytesRead) / static_cast<double>(bytes), seconds,
-                              width)
-                  : what.substr(0, static_cast<std::size_t>(std::max(0, width - 1)));
+        bytes > 0
+            ? shareLine(what + ", file", static_cast<double>(bytesRead) / static_cast<double>(bytes), seconds, width)
+            : what.substr(0, static_cast<std::size_t>(std::max(0, width - 1)));
     std::fprintf(bar.stream, "\r%s\033[K", line.c_str());
     std::fflush(bar.stream);
     shown = true;
@@ -390,9 +388,8 @@ BatchOutcome identifyBatch(CsvReader& reader, const BatchSetup& setup, std::ostr
     {
       // Waits for the oldest slot of the ring to be written.
       std::unique_lock lock(pipeline.mutex);
-      while (!pipeline.slotWritten.wait_for(lock, kWatchInterval, [&] {
-        return pipeline.issued - pipeline.written < pipeline.slots.size();
-      })) {
+      while (!pipeline.slotWritten.wait_for(
+          lock, kWatchInterval, [&] { return pipeline.issued - pipeline.written < pipeline.slots.size(); })) {
         const long records = pipeline.outcome.records;
         lock.unlock();
         progress.draw(records, bytesRead, setup.inputBytes);

@@ -1,24 +1,24 @@
-#include "text/paths.h"
 #include "commands/identify_command.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iostream>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 
-#include "commands/identify_batch.h"
 #include "commands/command_error.h"
+#include "commands/identify_batch.h"
 #include "commands/interruption.h"
 #include "commands/output_file.h"
 #include "commands/source_matrix.h"
-#include "text/file_reader.h"
 #include "commands/thread_count.h"
 #include "database/matrix.h"
+#include "text/file_reader.h"
+#include "text/paths.h"
 
 const char* const kIdentifyColumnsLegend =
     "The text report's columns: Score, the identification score to three\n"
@@ -48,7 +48,7 @@ int finish(std::ostream& out, std::ostream&, int status) {
 IdentificationSettings settingsOf(const IdentifyArguments& arguments) {
   IdentificationSettings settings{arguments.minScore, arguments.nextTests};
   // CSV records carry no separating tests: none are worked out for them.
-  settings.separating = arguments.separating >= 0              ? arguments.separating
+  settings.separating = arguments.separating >= 0                ? arguments.separating
                         : arguments.format == ReportFormat::text ? -1
                         : arguments.format == ReportFormat::json ? kDefaultSeparatingJson
                                                                  : 0;
@@ -83,8 +83,7 @@ int identifyOne(const IdentifyArguments& arguments, const ReportSource& source, 
   IdentificationBasis basis = identificationBasis(database);
   IdentificationScratch scratch;
   IsolateRecord record;
-  record.identification =
-      identify(basis, results, arguments.strain, settingsOf(arguments), scratch);
+  record.identification = identify(basis, results, arguments.strain, settingsOf(arguments), scratch);
   std::string text;
   appendHeader(text, arguments.format, source);
   appendRecord(text, arguments.format, source, record);

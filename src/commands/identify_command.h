@@ -11,27 +11,26 @@
 
 #include "identification/record.h"
 
-
 struct IdentifyArguments {
-  int databaseType = 1;      // 1 clinical, 2 general
+  int databaseType = 1;        // 1 clinical, 2 general
   bool databaseNamed = false;  // --db given
-  std::string dataDir;       // empty: the current directory
-  std::string matrixDir;     // --matrix; empty: the catalogue's database
+  std::string dataDir;         // empty: the current directory
+  std::string matrixDir;       // --matrix; empty: the catalogue's database
   std::string strain;
-  std::string results;       // --results
-  std::string tests;         // --tests
-  std::string input;         // --input: a file, or "-" for standard input
+  std::string results;  // --results
+  std::string tests;    // --tests
+  std::string input;    // --input: a file, or "-" for standard input
   bool haveResults = false, haveInput = false;
   ReportFormat format = ReportFormat::text;
   float minScore = 0.01f;
   int nextTests = 5;
-  int separating = -1;  // runner-ups with their separating tests; -1: the format's default
-  int threads = 0;  // 0: one per core
+  int separating = -1;                   // runner-ups with their separating tests; -1: the format's default
+  int threads = 0;                       // 0: one per core
   std::string strainColumn;              // --strain-column; empty: "strain"
   std::vector<std::string> keepColumns;  // --keep-columns
   char csvDelimiter = ',';               // --delimiter
   bool delimiterGiven = false;
-  bool byteOrderMark = false;            // --bom
+  bool byteOrderMark = false;  // --bom
   // Standard input's and output's descriptors, which a batch watches and
   // writes straight; -1 where the streams are not the process's own.
   int inputFd = -1, outputFd = -1;

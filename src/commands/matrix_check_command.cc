@@ -1,4 +1,3 @@
-#include "text/paths.h"
 #include "commands/matrix_check_command.h"
 
 #include <sstream>
@@ -8,9 +7,10 @@
 #include "commands/source_matrix.h"
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
-#include "text/data_error.h"
 #include "database/database.h"
 #include "database/matrix_check.h"
+#include "text/data_error.h"
+#include "text/paths.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ std::string counted(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-
 // Where a usable matrix serves: the dialogue, within its tables, as the
 // database of its set of files; and the commands, at any size.
 void tellUses(const MatrixSource& source, const std::string& directory, const MatrixCheck& check, std::ostream& out) {
   const char* type = databaseTypeName(source.databaseType);
-  const std::string identify = "zytaxa identify --matrix " + directory + (source.databaseType == 2 ? " --db general" : "");
+  const std::string identify =
+      "zytaxa identify --matrix " + directory + (source.databaseType == 2 ? " --db general" : "");
   if (check.speciesCount > kMaxSpecies || check.testCount > kMaxTests) {
     out << "usable: by " << identify << "; too large for the dialogue, which holds at most " << kMaxSpecies
         << " species and " << kMaxTests << " tests\n";
@@ -50,10 +50,11 @@ int runMatrixCheck(const MatrixSource& source, std::ostream& out, std::ostream&)
   if (int more = check.faultsLeftOut + check.warningsLeftOut; more > 0)
     report << more << " more faults and warnings not shown\n";
   const std::string directory = directoryOf(files.speciesFile);
-  report << directory << ", the " << databaseTypeName(source.databaseType) << " files: "
-         << counted(check.speciesCount, "species", "species") << ", " << counted(check.testCount, "test", "tests") << ", "
-         << counted(check.valueCount, "value", "values") << "; " << counted(check.faults(), "fault", "faults") << ", "
-         << counted(check.warnings(), "warning", "warnings") << "\n";
+  report << directory << ", the " << databaseTypeName(source.databaseType)
+         << " files: " << counted(check.speciesCount, "species", "species") << ", "
+         << counted(check.testCount, "test", "tests") << ", " << counted(check.valueCount, "value", "values") << "; "
+         << counted(check.faults(), "fault", "faults") << ", " << counted(check.warnings(), "warning", "warnings")
+         << "\n";
   if (check.faults() > 0)
     report << "not usable: the dialogue and zytaxa identify would stop or go wrong on the faults above\n";
   else

@@ -1,4 +1,3 @@
-#include "text/paths.h"
 #include "commands/matrix_import.h"
 
 #include <sys/stat.h>
@@ -12,19 +11,19 @@
 #include "commands/command_error.h"
 #include "commands/matrix_source.h"
 #include "commands/output_file.h"
+#include "database/matrix_rules.h"
+#include "database/matrix_writer.h"
 #include "identification/isolate_input.h"
 #include "text/cp437.h"
 #include "text/csv_reader.h"
-#include "database/matrix_rules.h"
-#include "database/matrix_writer.h"
 #include "text/file_reader.h"
+#include "text/paths.h"
 #include "text/quoted.h"
 
 namespace {
 
 constexpr int kHeaderRow = 1;
 constexpr int kNameColumn = 1;
-
 
 // A percentage: decimal digits alone, from 0 to 100; -1 otherwise.
 long percentOf(const std::string& cell) {
@@ -58,9 +57,10 @@ struct TableReader {
     if (!conversion.problem.empty()) {
       add(true, row, column, std::string("the ") + what + " name " + quotedValue(text) + ": " + conversion.problem);
     } else if (!conversion.text.empty() && !nameWritable(conversion.text)) {
-      add(true, row, column, std::string("the ") + what + " name " + quotedValue(text) +
-                                 " cannot be written in the data files: a name may not begin with a double quote, "
-                                 "nor hold both a comma and a double quote");
+      add(true, row, column,
+          std::string("the ") + what + " name " + quotedValue(text) +
+              " cannot be written in the data files: a name may not begin with a double quote, "
+              "nor hold both a comma and a double quote");
     }
     return conversion.text;
   }
@@ -89,7 +89,8 @@ struct TableReader {
     for (std::size_t c = 1; c < header.cells.size(); ++c)
       tests.push_back(name(kHeaderRow, static_cast<int>(c) + 1, header.cells[c], "test"));
     std::vector<MatrixFinding> findings;
-    checkTestNames(tests, [](int k) { return "column " + std::to_string(k + 2); }, findings);
+    checkTestNames(
+        tests, [](int k) { return "column " + std::to_string(k + 2); }, findings);
     for (const MatrixFinding& f : findings) add(f.fault, kHeaderRow, f.item + 2, f.text);
     return true;
   }
@@ -150,9 +151,10 @@ struct TableReader {
       return;
     }
     std::vector<MatrixFinding> findings;
-    checkSpeciesNames(species, [&](int k) { return "row " + std::to_string(speciesRows[static_cast<std::size_t>(k)]); },
-                      findings);
-    for (const MatrixFinding& f : findings) add(f.fault, speciesRows[static_cast<std::size_t>(f.item)], kNameColumn, f.text);
+    checkSpeciesNames(
+        species, [&](int k) { return "row " + std::to_string(speciesRows[static_cast<std::size_t>(k)]); }, findings);
+    for (const MatrixFinding& f : findings)
+      add(f.fault, speciesRows[static_cast<std::size_t>(f.item)], kNameColumn, f.text);
   }
 
   void fillMatrix() {
@@ -161,13 +163,14 @@ struct TableReader {
     sizeDatabase(matrix.database, speciesCount, testCount);
     matrix.speciesNames.assign(1, "");
     for (std::string& s : species) matrix.speciesNames.push_back(std::move(s));
-    for (int j = 1; j <= testCount; ++j) matrix.database.testNames[j] = std::move(tests[static_cast<std::size_t>(j - 1)]);
+    for (int j = 1; j <= testCount; ++j)
+      matrix.database.testNames[j] = std::move(tests[static_cast<std::size_t>(j - 1)]);
     for (int i = 1; i <= speciesCount; ++i)
       for (int j = 1; j <= testCount; ++j)
-        matrix.database.percentPositive[i][j] = static_cast<int16_t>(values[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)]);
+        matrix.database.percentPositive[i][j] =
+            static_cast<int16_t>(values[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)]);
   }
 };
-
 
 // Writes the files into the directory, made when it is not there, all in
 // one step (see replaceFilesInFolder).
@@ -179,8 +182,8 @@ bool writeImported(const ImportedTable& table, const MatrixImportArguments& argu
 }  // namespace
 
 int ImportedTable::faults() const {
-  return faultsLeftOut +
-         static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const ImportFinding& f) { return f.fault; }));
+  return faultsLeftOut + static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                                        [](const ImportFinding& f) { return f.fault; }));
 }
 
 ImportedTable readMatrixTable(std::streambuf& csv) {

@@ -9,11 +9,11 @@
 #include "commands/command_error.h"
 #include "commands/heat_map_svg.h"
 #include "commands/matrix_source.h"
-#include "database/matrix_rules.h"
-#include "commands/source_matrix.h"
-#include "text/text_columns.h"
 #include "commands/output_file.h"
 #include "commands/progress_bar.h"
+#include "commands/source_matrix.h"
+#include "database/matrix_rules.h"
+#include "text/text_columns.h"
 
 namespace {
 
@@ -22,9 +22,12 @@ constexpr size_t kColumnGap = 1;
 
 const char* symbolColour(char symbol) {
   switch (symbol) {
-    case '+': return "\033[32m";
-    case 'v': return "\033[33m";
-    default: return "";
+    case '+':
+      return "\033[32m";
+    case 'v':
+      return "\033[33m";
+    default:
+      return "";
   }
 }
 
@@ -76,15 +79,19 @@ std::vector<std::pair<int, int>> pagesOf(const Columns& columns, int width) {
 
 void appendPage(std::string& out, const Matrix& matrix, const Columns& columns, int first, int last, bool colour) {
   const Database& database = matrix.database;
-  std::string tests = first == last ? "Test " + std::to_string(first) : "Tests " + std::to_string(first) + " to " + std::to_string(last);
+  std::string tests = first == last ? "Test " + std::to_string(first)
+                                    : "Tests " + std::to_string(first) + " to " + std::to_string(last);
   out += tests + " of " + std::to_string(database.testCount) + "\n";
-  std::string header = paddedText("No.", columns.numberWidth, true) + " " + paddedText("Species", columns.nameWidth, false);
+  std::string header =
+      paddedText("No.", columns.numberWidth, true) + " " + paddedText("Species", columns.nameWidth, false);
   for (int j = first; j <= last; ++j)
-    header += std::string(kColumnGap, ' ') + paddedText(database.testNames[j], columns.testWidth[static_cast<size_t>(j - 1)], true);
+    header += std::string(kColumnGap, ' ') +
+              paddedText(database.testNames[j], columns.testWidth[static_cast<size_t>(j - 1)], true);
   while (!header.empty() && header.back() == ' ') header.pop_back();
   out += header + "\n";
   for (int i = 1; i <= database.speciesCount; ++i) {
-    std::string line = paddedText(std::to_string(i), columns.numberWidth, true) + " " + paddedText(matrix.speciesNames[i], columns.nameWidth, false);
+    std::string line = paddedText(std::to_string(i), columns.numberWidth, true) + " " +
+                       paddedText(matrix.speciesNames[i], columns.nameWidth, false);
     for (int j = first; j <= last; ++j) {
       size_t width = columns.testWidth[static_cast<size_t>(j - 1)];
       line += std::string(kColumnGap + width - kCellWidth, ' ') + cell(database.percentPositive[i][j], colour);

@@ -9,9 +9,8 @@
 #include "commands/matrix_source.h"
 #include "database/matrix.h"
 
-
 struct ShowLayout {
-  int width = 80;      // the columns a page may fill
+  int width = 80;       // the columns a page may fill
   bool colour = false;  // ANSI colours for the symbols
 };
 

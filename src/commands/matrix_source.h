@@ -6,7 +6,6 @@
 #include <string>
 
 #include "database/matrix.h"
-
 #include "text/exit_status.h"
 
 // The matrix commands' statuses besides 0: the table, the matrix or its

@@ -1,8 +1,8 @@
 #include "commands/source_matrix.h"
 
 #include "commands/command_error.h"
-#include "text/data_error.h"
 #include "database/matrix_rules.h"
+#include "text/data_error.h"
 #include "text/quoted.h"
 
 MatrixFiles sourceFiles(const MatrixSource& source) {

@@ -9,7 +9,6 @@
 #include "commands/evaluate.h"
 #include "commands/matrix_source.h"
 
-
 struct ValidateArguments {
   MatrixSource matrix;
   std::string strainsFile;   // --strains
@@ -19,7 +18,6 @@ struct ValidateArguments {
   ReportFormat format = ReportFormat::text;
   std::string svgFile;  // empty: no picture
 };
-
 
 // Runs the command; returns its exit status. Messages go to `errors`.
 int runValidate(const ValidateArguments& arguments, std::ostream& out, std::ostream& errors);

@@ -21,8 +21,7 @@ ClockReading readClock() {
 
 std::string dateText(const ClockReading& clock) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", clock.month % 100, clock.day % 100,
-                clock.year % 10000);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", clock.month % 100, clock.day % 100, clock.year % 10000);
   return text;
 }
 

@@ -8,6 +8,6 @@ struct ClockReading {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
-ClockReading readClock();  // the local clock now
+ClockReading readClock();                         // the local clock now
 std::string dateText(const ClockReading& clock);  // MM-DD-YYYY
 std::string timeText(const ClockReading& clock);  // HH:MM:SS, seconds rounded from hundredths

@@ -4,12 +4,10 @@
 
 #include "console/ascii_fallback.h"
 #include "console/format.h"
-#include "text/number_text.h"
 #include "console/printer_echo.h"
+#include "text/number_text.h"
 
-static bool transcriptWanted(const Console& console) {
-  return console.transcript.fd >= 0 || console.transcript.keep;
-}
+static bool transcriptWanted(const Console& console) { return console.transcript.fd >= 0 || console.transcript.keep; }
 
 static void emitCharacter(Console& console, unsigned char code) {
   if (transcriptWanted(console)) console.transcript.text += cp437ToUtf8(code);
@@ -107,8 +105,10 @@ static void nextZone(Console& console) {
 }
 
 static void applyEnding(Console& console, PrintEnding ending) {
-  if (ending == PrintEnding::lineEnd) writeLineBreak(console);
-  else if (ending == PrintEnding::nextZone) nextZone(console);
+  if (ending == PrintEnding::lineEnd)
+    writeLineBreak(console);
+  else if (ending == PrintEnding::nextZone)
+    nextZone(console);
 }
 
 void printText(Console& console, std::string_view text, PrintEnding ending) {
@@ -218,8 +218,7 @@ void printFormatted(Console& console, std::string_view format, const std::vector
     }
     writeLiterals(console, format, position, field.begin);
     std::string text = field.isText ? formatTextField(item.isText ? item.text : "", field.textWidth)
-                                    : formatNumberField(item.isText ? 0.0f : item.number,
-                                                        field.before, field.after);
+                                    : formatNumberField(item.isText ? 0.0f : item.number, field.before, field.after);
     fitItem(console, text.size());
     writeAll(console, text);
     position = field.end;

@@ -14,12 +14,14 @@
 #include "text/quoted.h"
 
 // The messages the program can meet; any other shows as "Unprintable error".
-static constexpr std::array<std::string_view, 15> kMessages = {
-    "File not found",         "Path not found",          "Bad file name",
-    "File already open",      "Too many files",          "Bad file name or number",
-    "Input past end of file", "Out of DATA",             "Illegal function call",
-    "Overflow",               "Subscript out of range",  "Out of memory",
-    "Out of string space",    "Device I/O error",        "Type mismatch"};
+static constexpr std::array<std::string_view, 15> kMessages = {"File not found",         "Path not found",
+                                                               "Bad file name",          "File already open",
+                                                               "Too many files",         "Bad file name or number",
+                                                               "Input past end of file", "Out of DATA",
+                                                               "Illegal function call",  "Overflow",
+                                                               "Subscript out of range", "Out of memory",
+                                                               "Out of string space",    "Device I/O error",
+                                                               "Type mismatch"};
 
 bool isKnownFatalMessage(std::string_view message) {
   for (std::string_view known : kMessages) {
@@ -37,7 +39,9 @@ std::string fatalReportLine(std::string_view message, FailingStep step) {
 
 static void pauseBriefly(Console& console) {
   if (!console.keyboard.interactive) return;
-  struct timespec pause {0, 150000000};
+  struct timespec pause {
+    0, 150000000
+  };
   nanosleep(&pause, nullptr);
 }
 
@@ -62,8 +66,7 @@ static void waitForClosingKey(Console& console) {
 }
 
 // The report, then the key that ends it; `reason` is kept for standard error.
-[[noreturn]] static void report(Console& console, std::string_view message, FailingStep step,
-                                std::string reason) {
+[[noreturn]] static void report(Console& console, std::string_view message, FailingStep step, std::string reason) {
   closeOpenEdit(console);
   writeLineBreak(console);
   for (char c : fatalReportLine(message, step)) writeCharacter(console, static_cast<unsigned char>(c));
@@ -71,9 +74,7 @@ static void waitForClosingKey(Console& console) {
   closeDown(console, kExitFatal, std::move(reason));
 }
 
-void fail(Console& console, std::string_view message, FailingStep step) {
-  report(console, message, step, {});
-}
+void fail(Console& console, std::string_view message, FailingStep step) { report(console, message, step, {}); }
 
 [[noreturn]] static void userBreak(Console& console) {
   discardTypedAhead(console);
@@ -87,7 +88,6 @@ void fail(Console& console, std::string_view message, FailingStep step) {
 }
 
 void endProgram(Console&) { throw ProgramEnd{kExitNormal, 0, {}}; }
-
 
 ProgramEnd endOf(Console& console, const std::function<void()>& step) {
   try {

@@ -26,8 +26,7 @@ static ItemParse parseText(std::string_view line, InputItem& item) {
     size_t close = line.find('"', i + 1);
     size_t end = close == std::string_view::npos ? line.size() : close;
     item.text = std::string(line.substr(i + 1, end - i - 1));
-    return close == std::string_view::npos || onlyBlanksFrom(line, close + 1) ? ItemParse::ok
-                                                                              : ItemParse::redo;
+    return close == std::string_view::npos || onlyBlanksFrom(line, close + 1) ? ItemParse::ok : ItemParse::redo;
   }
   size_t comma = line.find(',', i);
   std::string_view value = line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);

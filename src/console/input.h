@@ -10,8 +10,8 @@ struct Console;
 enum class ItemKind { text, real };
 
 struct InputItem {
-  std::string text;   // ItemKind::text
-  float number = 0;   // ItemKind::real
+  std::string text;  // ItemKind::text
+  float number = 0;  // ItemKind::real
 };
 
 enum class ItemParse { ok, redo, overflow };

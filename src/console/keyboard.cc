@@ -1,13 +1,13 @@
 // The keyboard side of the console: reading bytes from the terminal or the
 // key script, decoding them into keys, and the control keys.
+#include "console/keyboard.h"
+
 #include <poll.h>
-#include <time.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "console/keyboard.h"
 
 #include "console/console.h"
 #include "console/present.h"
@@ -85,8 +85,12 @@ static void answerSignals(Console& console) {
 // (-1: without limit); the handled signals can arrive only inside this wait.
 // Returns 1 when readable, 0 on the time-out, -1 on an error or a signal.
 static int waitReadable(int fd, int timeoutMs) {
-  struct pollfd p {fd, POLLIN, 0};
-  struct timespec limit {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+  struct pollfd p {
+    fd, POLLIN, 0
+  };
+  struct timespec limit {
+    timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
+  };
   int ready = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, waitSignalMask());
   return ready > 0 ? 1 : ready;
 }
@@ -203,8 +207,10 @@ static Key popKey(Console& console) {
 }
 
 void examineKeyboard(Console& console) {
-  if (console.keyboard.interactive) fetchFromTerminal(console, false);
-  else takePendingSignals();
+  if (console.keyboard.interactive)
+    fetchFromTerminal(console, false);
+  else
+    takePendingSignals();
   answerSignals(console);
 }
 

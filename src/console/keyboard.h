@@ -23,15 +23,15 @@ struct Keyboard {
   size_t inputPos = 0;
   bool inputEnded = false;
   KeyDecoder decoder;
-  std::deque<Key> queue;     // keys typed ahead
+  std::deque<Key> queue;  // keys typed ahead
 };
 
 // Every read below throws BreakKey when Ctrl+Break arrives, and a read that
 // waits throws KeyboardEnded when the input has ended (console/program_end.h).
-std::string pollKey(Console& console);      // "" when no key is waiting
-std::string awaitKey(Console& console);     // pollKey until it yields a key
-std::string waitKey(Console& console);      // one character; extended keys give code 0
-Key nextKey(Console& console);              // blocks; the key itself
+std::string pollKey(Console& console);   // "" when no key is waiting
+std::string awaitKey(Console& console);  // pollKey until it yields a key
+std::string waitKey(Console& console);   // one character; extended keys give code 0
+Key nextKey(Console& console);           // blocks; the key itself
 // Like nextKey, but the end of the input ends the wait too (returns false).
 bool nextKeyOrEnd(Console& console, Key& key);
 void discardTypedAhead(Console& console);

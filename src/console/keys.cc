@@ -62,14 +62,25 @@ static int cursorKey(char final, int modifier) {
   bool ctrl = modifier == kCtrlModifier;
   if (modifier != 1 && !ctrl) return kNoKey;
   switch (final) {
-    case 'A': return ctrl ? kNoKey : scan::Up;
-    case 'B': return ctrl ? kNoKey : scan::Down;
-    case 'C': return ctrl ? scan::CtrlRight : scan::Right;
-    case 'D': return ctrl ? scan::CtrlLeft : scan::Left;
-    case 'H': return ctrl ? scan::CtrlHome : scan::Home;
-    case 'F': return ctrl ? scan::CtrlEnd : scan::End;
-    case 'P': case 'Q': case 'R': case 'S': return ctrl ? kNoKey : scan::F1 + (final - 'P');
-    default: return kNoKey;
+    case 'A':
+      return ctrl ? kNoKey : scan::Up;
+    case 'B':
+      return ctrl ? kNoKey : scan::Down;
+    case 'C':
+      return ctrl ? scan::CtrlRight : scan::Right;
+    case 'D':
+      return ctrl ? scan::CtrlLeft : scan::Left;
+    case 'H':
+      return ctrl ? scan::CtrlHome : scan::Home;
+    case 'F':
+      return ctrl ? scan::CtrlEnd : scan::End;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return ctrl ? kNoKey : scan::F1 + (final - 'P');
+    default:
+      return kNoKey;
   }
 }
 
@@ -78,13 +89,22 @@ static int tildeKey(int number, int modifier) {
   bool ctrl = modifier == kCtrlModifier;
   if (modifier != 1 && !ctrl) return kNoKey;
   switch (number) {
-    case 1: case 7: return ctrl ? scan::CtrlHome : scan::Home;
-    case 4: case 8: return ctrl ? scan::CtrlEnd : scan::End;
-    case 2: return ctrl ? kNoKey : scan::Ins;
-    case 3: return ctrl ? kNoKey : scan::Del;
-    case 5: return ctrl ? 132 : scan::PgUp;
-    case 6: return ctrl ? 118 : scan::PgDn;
-    default: break;
+    case 1:
+    case 7:
+      return ctrl ? scan::CtrlHome : scan::Home;
+    case 4:
+    case 8:
+      return ctrl ? scan::CtrlEnd : scan::End;
+    case 2:
+      return ctrl ? kNoKey : scan::Ins;
+    case 3:
+      return ctrl ? kNoKey : scan::Del;
+    case 5:
+      return ctrl ? 132 : scan::PgUp;
+    case 6:
+      return ctrl ? 118 : scan::PgDn;
+    default:
+      break;
   }
   if (ctrl) return kNoKey;
   if (number >= 11 && number <= 15) return scan::F1 + (number - 11);
@@ -107,8 +127,10 @@ static int ss3Key(char final) {
 
 static void finishSequence(KeyDecoder& decoder, int scanCode, std::vector<KeyEvent>& out) {
   decoder.pending.clear();
-  if (scanCode == -2) emitKey(out, characterKey(kEnter));
-  else if (scanCode >= 0) emitKey(out, extendedKey(static_cast<unsigned char>(scanCode)));
+  if (scanCode == -2)
+    emitKey(out, characterKey(kEnter));
+  else if (scanCode >= 0)
+    emitKey(out, extendedKey(static_cast<unsigned char>(scanCode)));
 }
 
 static size_t utf8Length(unsigned char lead) {
@@ -159,8 +181,10 @@ static void decodeEscape(KeyDecoder& decoder, unsigned char byte, std::vector<Ke
   if (byte >= 0x20 && byte <= 0x3F) {
     // No real key is this long: the rest of it is still swallowed, up to
     // its final byte, but no longer kept.
-    if (p.size() < kLongestSequence) p += static_cast<char>(byte);
-    else p[2] = '?';  // marks it as no key
+    if (p.size() < kLongestSequence)
+      p += static_cast<char>(byte);
+    else
+      p[2] = '?';  // marks it as no key
     return;
   }
   if (byte >= 0x40 && byte <= 0x7E) {
@@ -190,14 +214,30 @@ static void decodeFresh(KeyDecoder& decoder, unsigned char byte, std::vector<Key
   decoder.lastWasCr = false;
   if (byte == 10 && afterCr) return;  // CR LF is one Enter
   switch (byte) {
-    case 13: decoder.lastWasCr = true; emitKey(out, characterKey(kEnter)); return;
-    case 10: emitKey(out, characterKey(kEnter)); return;
-    case 8: case 127: emitKey(out, characterKey(kBackspace)); return;
-    case kCtrlBreakByte: out.push_back({KeyEventKind::ctrlBreak, {}}); return;
-    case kCtrlPrtScByte: emitKey(out, extendedKey(scan::CtrlPrtSc)); return;
-    case 27: decoder.pending = "\x1b"; return;
-    case 0: return;
-    default: break;
+    case 13:
+      decoder.lastWasCr = true;
+      emitKey(out, characterKey(kEnter));
+      return;
+    case 10:
+      emitKey(out, characterKey(kEnter));
+      return;
+    case 8:
+    case 127:
+      emitKey(out, characterKey(kBackspace));
+      return;
+    case kCtrlBreakByte:
+      out.push_back({KeyEventKind::ctrlBreak, {}});
+      return;
+    case kCtrlPrtScByte:
+      emitKey(out, extendedKey(scan::CtrlPrtSc));
+      return;
+    case 27:
+      decoder.pending = "\x1b";
+      return;
+    case 0:
+      return;
+    default:
+      break;
   }
   if (byte < 128) {
     emitKey(out, characterKey(byte));

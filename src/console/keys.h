@@ -17,15 +17,14 @@ constexpr unsigned char kEnter = 13;
 constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kEsc = 27;
-constexpr unsigned char kCtrlBreakByte = 3;    // Ctrl+C
-constexpr unsigned char kCtrlPrtScByte = 16;   // Ctrl+P
-constexpr unsigned char kCtrlZByte = 26;       // Ctrl+Z: at a terminal, the stop of job control
+constexpr unsigned char kCtrlBreakByte = 3;   // Ctrl+C
+constexpr unsigned char kCtrlPrtScByte = 16;  // Ctrl+P
+constexpr unsigned char kCtrlZByte = 26;      // Ctrl+Z: at a terminal, the stop of job control
 
 // Scan codes of the extended keys the program knows.
 namespace scan {
-constexpr unsigned char F1 = 59, Home = 71, Up = 72, PgUp = 73, Left = 75,
-                        Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83,
-                        CtrlPrtSc = 114, CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117,
+constexpr unsigned char F1 = 59, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
+                        Ins = 82, Del = 83, CtrlPrtSc = 114, CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117,
                         CtrlHome = 119;
 }
 

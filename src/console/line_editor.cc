@@ -7,8 +7,8 @@ namespace {
 // The line being edited and where it stands on the screen.
 struct Edit {
   std::string text;
-  size_t position = 0;     // the edit position, 0 to text.size()
-  bool insert = false;     // overtype at the start of every line
+  size_t position = 0;  // the edit position, 0 to text.size()
+  bool insert = false;  // overtype at the start of every line
   int startRow = 1;
   int startColumn = 1;
   size_t shownLength = 0;  // characters the screen shows of the line
@@ -96,7 +96,9 @@ void deleteAt(Edit& edit, size_t i) {
 // Editing keys on the extended codes; false for a key with no editing use.
 bool applyExtended(Edit& edit, unsigned char scanCode) {
   switch (scanCode) {
-    case scan::Left: if (edit.position > 0) --edit.position; break;
+    case scan::Left:
+      if (edit.position > 0) --edit.position;
+      break;
     case scan::Right:
       if (edit.position < edit.text.size()) {
         ++edit.position;
@@ -107,14 +109,29 @@ bool applyExtended(Edit& edit, unsigned char scanCode) {
         return false;
       }
       break;
-    case scan::Home: edit.position = 0; break;
-    case scan::End: edit.position = edit.text.size(); break;
-    case scan::CtrlLeft: wordLeft(edit); break;
-    case scan::CtrlRight: wordRight(edit); break;
-    case scan::CtrlEnd: edit.text.erase(edit.position); break;
-    case scan::Del: deleteAt(edit, edit.position); return true;
-    case scan::Ins: edit.insert = !edit.insert; return true;
-    default: return false;
+    case scan::Home:
+      edit.position = 0;
+      break;
+    case scan::End:
+      edit.position = edit.text.size();
+      break;
+    case scan::CtrlLeft:
+      wordLeft(edit);
+      break;
+    case scan::CtrlRight:
+      wordRight(edit);
+      break;
+    case scan::CtrlEnd:
+      edit.text.erase(edit.position);
+      break;
+    case scan::Del:
+      deleteAt(edit, edit.position);
+      return true;
+    case scan::Ins:
+      edit.insert = !edit.insert;
+      return true;
+    default:
+      return false;
   }
   edit.insert = false;
   return true;

@@ -1,8 +1,8 @@
 // Bringing the views up to date with the screen model.
+#include "console/present.h"
+
 #include <cerrno>
 #include <cstring>
-
-#include "console/present.h"
 
 #include "console/console.h"
 

@@ -1,4 +1,3 @@
-#include "text/paths.h"
 #include "console/printer.h"
 
 #include <fcntl.h>
@@ -19,6 +18,7 @@
 
 #include "console/ascii_fallback.h"
 #include "console/signals.h"
+#include "text/paths.h"
 
 extern char** environ;
 
@@ -58,7 +58,6 @@ PrinterTarget printerTargetFrom(const char* optionValue, const char* environment
 
 static PrinterProbe present(unsigned char status) { return PrinterProbe{true, status}; }
 
-
 // A file system without a free block is a printer out of paper.
 static unsigned char spaceStatus(const std::string& directory) {
   struct statvfs space {};
@@ -91,9 +90,14 @@ static PrinterProbe probeDevice(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     switch (errno) {
-      case ENOENT: case ENXIO: case ENODEV: return PrinterProbe{false, kPrinterNotReady};
-      case EIO: return present(kPrinterSwitchedOff);
-      default: return present(statusOfOpenError(errno));
+      case ENOENT:
+      case ENXIO:
+      case ENODEV:
+        return PrinterProbe{false, kPrinterNotReady};
+      case EIO:
+        return present(kPrinterSwitchedOff);
+      default:
+        return present(statusOfOpenError(errno));
     }
   }
   int status = 0;
@@ -104,10 +108,14 @@ static PrinterProbe probeDevice(const std::string& path) {
 
 PrinterState printerState(unsigned char status) {
   switch (status & kPrinterStatusMask) {
-    case kPrinterReady: return PrinterState::ready;
-    case kPrinterOutOfPaper: return PrinterState::outOfPaper;
-    case kPrinterSwitchedOff: return PrinterState::switchedOff;
-    default: return PrinterState::notReady;
+    case kPrinterReady:
+      return PrinterState::ready;
+    case kPrinterOutOfPaper:
+      return PrinterState::outOfPaper;
+    case kPrinterSwitchedOff:
+      return PrinterState::switchedOff;
+    default:
+      return PrinterState::notReady;
   }
 }
 
@@ -115,9 +123,12 @@ static const char kShell[] = "/bin/sh";
 
 PrinterProbe probeTarget(const PrinterTarget& target) {
   switch (target.kind) {
-    case PrinterKind::none: return PrinterProbe{false, kPrinterNotReady};
-    case PrinterKind::file: return probeFile(target.path);
-    case PrinterKind::device: return probeDevice(target.path);
+    case PrinterKind::none:
+      return PrinterProbe{false, kPrinterNotReady};
+    case PrinterKind::file:
+      return probeFile(target.path);
+    case PrinterKind::device:
+      return probeDevice(target.path);
     case PrinterKind::command:
       return present(access(kShell, X_OK) == 0 ? kPrinterReady : kPrinterNotReady);
   }
@@ -311,7 +322,9 @@ static void awaitJob(Printer& printer, const KeyboardWatch& keyboard) {
     bool givenUp = false;
     if (stopRequested()) {
       givenUp = grace <= 0;
-      struct pollfd end {printer.jobEnd, POLLIN, 0};
+      struct pollfd end {
+        printer.jobEnd, POLLIN, 0
+      };
       if (!givenUp) poll(&end, 1, kJobPollMs);
       grace -= kJobPollMs;
     } else {
@@ -342,8 +355,8 @@ void startEcho(Printer& printer) {
     case PrinterKind::none:
       return;
     case PrinterKind::file:
-      printer.fd = open(printer.target.path.c_str(),
-                        O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      printer.fd =
+          open(printer.target.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
       break;
     case PrinterKind::device:
       printer.fd = open(printer.target.path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -20,10 +20,10 @@ struct PrinterTarget {
 // The printer status byte keeps two bits of the parallel port's status
 // register: not busy (128) and out of paper (32). Their four combinations.
 constexpr unsigned char kPrinterStatusMask = 160;
-constexpr unsigned char kPrinterReady = 128;       // not busy, paper present
-constexpr unsigned char kPrinterNotReady = 0;      // busy, paper present
-constexpr unsigned char kPrinterOutOfPaper = 32;   // busy, out of paper
-constexpr unsigned char kPrinterSwitchedOff = 160; // not busy, out of paper
+constexpr unsigned char kPrinterReady = 128;        // not busy, paper present
+constexpr unsigned char kPrinterNotReady = 0;       // busy, paper present
+constexpr unsigned char kPrinterOutOfPaper = 32;    // busy, out of paper
+constexpr unsigned char kPrinterSwitchedOff = 160;  // not busy, out of paper
 
 // The four states a printer status byte stands for.
 enum class PrinterState { ready, notReady, outOfPaper, switchedOff };
@@ -49,15 +49,15 @@ using PrinterProbeHook = PrinterProbe (*)(const PrinterTarget& target);
 struct Printer {
   PrinterTarget target;
   PrinterProbeHook probe = probeTarget;
-  int fd = -1;         // open while the echo is on; writing to it never blocks
-  pid_t job = -1;      // the print command's process
-  int jobEnd = -1;     // becomes readable when the job has ended, or -1 (then it is polled for)
-  int jobErrors = -1;  // the print command's standard error, kept to tell why it failed
+  int fd = -1;               // open while the echo is on; writing to it never blocks
+  pid_t job = -1;            // the print command's process
+  int jobEnd = -1;           // becomes readable when the job has ended, or -1 (then it is polled for)
+  int jobErrors = -1;        // the print command's standard error, kept to tell why it failed
   bool deviceBytes = false;  // code page 437 with CR LF instead of UTF-8 with LF
   bool writeFailed = false;  // the current destination refused a write
   bool blocked = false;      // the destination takes nothing for now; `line` waits for it
-  std::string line;    // the unfinished line, written out at its end, and what a blocked destination has not taken
-  std::string failure; // why the hardcopy failed (the first failure), told after the run
+  std::string line;     // the unfinished line, written out at its end, and what a blocked destination has not taken
+  std::string failure;  // why the hardcopy failed (the first failure), told after the run
 };
 
 // Reads the setting: the command-line value wins over the environment's;

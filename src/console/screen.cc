@@ -40,4 +40,3 @@ void placeCursor(Screen& screen, int row, int column) {
   screen.row = std::clamp(row, 1, kScreenRows);
   screen.column = std::clamp(column, 1, kScreenColumns + 1);
 }
-

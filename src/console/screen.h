@@ -32,7 +32,9 @@ struct Screen {
   // whole dialogue.
   std::deque<ScreenRow> scrolledOff;
 
-  Screen() { for (auto& r : cells) r.fill(kBlank); }
+  Screen() {
+    for (auto& r : cells) r.fill(kBlank);
+  }
 };
 
 // Blanks all 25 rows and puts the cursor at row 1, column 1.

@@ -50,7 +50,8 @@ void makeRequestedStop() {
   auto continued = [] { return signalFlags.continues != signalFlags.continuesAtStop; };
   if (!continued()) {
     giveTerminalBack(stoppingTerminal);
-    struct sigaction byDefault {}, handler {};
+    struct sigaction byDefault {
+    }, handler{};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
     sigaction(SIGTSTP, &byDefault, &handler);
@@ -108,7 +109,9 @@ const sigset_t* waitSignalMask() { return installed ? &waitMask : nullptr; }
 
 void takePendingSignals() {
   if (!installed) return;
-  struct timespec none {0, 0};
+  struct timespec none {
+    0, 0
+  };
   ppoll(nullptr, 0, &none, &waitMask);
 }
 

@@ -12,9 +12,9 @@ struct SignalFlags {
   volatile sig_atomic_t interrupt = 0;
   volatile sig_atomic_t terminate = 0;  // the signal number
   volatile sig_atomic_t resize = 0;
-  volatile sig_atomic_t resumed = 0;    // continued after a stop (SIGTSTP)
-  volatile sig_atomic_t stop = 0;       // a stop asked for and not yet made
-  volatile sig_atomic_t continues = 0;  // SIGCONTs counted, to tell one that comes before the stop is made
+  volatile sig_atomic_t resumed = 0;          // continued after a stop (SIGTSTP)
+  volatile sig_atomic_t stop = 0;             // a stop asked for and not yet made
+  volatile sig_atomic_t continues = 0;        // SIGCONTs counted, to tell one that comes before the stop is made
   volatile sig_atomic_t continuesAtStop = 0;  // the count when the stop was asked for
 };
 

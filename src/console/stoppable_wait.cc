@@ -69,7 +69,9 @@ WaitEnd waitStoppably(int fd, short events, const KeyboardWatch& keyboard, int t
 // requested, when only room that is there now counts.
 static bool hasRoom(int fd, const KeyboardWatch& keyboard) {
   if (!stopRequested() && waitStoppably(fd, POLLOUT, keyboard) == WaitEnd::ready) return true;
-  struct pollfd now {fd, POLLOUT, 0};
+  struct pollfd now {
+    fd, POLLOUT, 0
+  };
   return poll(&now, 1, 0) > 0;
 }
 

@@ -20,7 +20,7 @@ struct KeyboardWatch {
 };
 
 enum class WaitEnd {
-  ready,      // the descriptor is ready, or has failed (using it tells how)
+  ready,  // the descriptor is ready, or has failed (using it tells how)
   timedOut,
   stopped,    // stopRequested(): the signal flags say what comes next
   ctrlPrtSc,  // Ctrl+P was typed, and the watch lets it end the wait

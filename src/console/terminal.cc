@@ -34,8 +34,10 @@ static void moveTo(Terminal& terminal, int row, int column) {
 }
 
 static void putShown(Terminal& terminal, unsigned char code) {
-  if (terminal.utf8) terminal.out += cp437ToUtf8(code);
-  else terminal.out += cp437ToAscii(code);
+  if (terminal.utf8)
+    terminal.out += cp437ToUtf8(code);
+  else
+    terminal.out += cp437ToAscii(code);
 }
 
 static void hideCursor(Terminal& terminal) {
@@ -188,8 +190,10 @@ static void wrapInto(std::vector<std::string>& lines, const std::string& text, i
 static std::vector<std::string> tooSmallNotice(const Terminal& terminal) {
   std::vector<std::string> lines;
   int width = std::max(terminal.columns, 1);
-  wrapInto(lines, "ZYTAXA needs a terminal of 80 x 25; this one is " + std::to_string(terminal.columns) + " x " +
-                      std::to_string(terminal.rows) + ".", width);
+  wrapInto(lines,
+           "ZYTAXA needs a terminal of 80 x 25; this one is " + std::to_string(terminal.columns) + " x " +
+               std::to_string(terminal.rows) + ".",
+           width);
   wrapInto(lines, "Make the window at least 80 x 25 to go on, or press Ctrl+C to stop.", width);
   if (terminal.rawInput) {
     wrapInto(lines, "Until then every key is thrown away: nobody could see what it would answer.", width);

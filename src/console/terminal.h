@@ -11,8 +11,8 @@
 #include "console/screen.h"
 
 struct Terminal {
-  bool active = false;     // the output is a terminal that shows the model
-  bool rawInput = false;   // the input is a terminal put into raw mode
+  bool active = false;    // the output is a terminal that shows the model
+  bool rawInput = false;  // the input is a terminal put into raw mode
   int inputFd = -1;
   int outputFd = -1;
   struct termios saved {};
@@ -20,17 +20,17 @@ struct Terminal {
   bool utf8 = true;        // the locale's character set is UTF-8
   int rows = kScreenRows;  // the terminal's size, as last seen
   int columns = kScreenColumns;
-  bool tooSmall = false;   // smaller than 80 x 25: a notice instead of the model
-  int keysThrownAway = 0;  // keys typed while the notice stands
-  int noticeRows = 0;      // the rows the notice stands on
-  bool noticeStale = false;  // its count of keys is behind: drawn at the next draw
-  bool needsFullDraw = true;  // what the terminal shows is not known
+  bool tooSmall = false;                       // smaller than 80 x 25: a notice instead of the model
+  int keysThrownAway = 0;                      // keys typed while the notice stands
+  int noticeRows = 0;                          // the rows the notice stands on
+  bool noticeStale = false;                    // its count of keys is behind: drawn at the next draw
+  bool needsFullDraw = true;                   // what the terminal shows is not known
   std::array<ScreenRow, kScreenRows> shown{};  // what the terminal shows now
   unsigned long shownScrolls = 0;
   unsigned long shownClears = ~0ul;  // none yet: the first draw clears the terminal
   bool cursorShown = false;
   bool bellPending = false;
-  std::string out;         // bytes waiting to be written
+  std::string out;  // bytes waiting to be written
 };
 
 // Puts an input terminal into raw mode, and an output terminal under the

@@ -28,4 +28,3 @@ static_assert(std::size(kLines) == kCatalogueLine + 2);
 }  // namespace
 
 std::span<const std::string_view> builtInLines() { return kLines; }
-

@@ -14,4 +14,3 @@ constexpr size_t kCatalogueLine = kNoticeLineCount;
 
 // Every built-in line, in reading order.
 std::span<const std::string_view> builtInLines();
-

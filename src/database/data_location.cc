@@ -6,8 +6,8 @@
 #include <climits>
 #include <filesystem>
 
-#include "text/data_error.h"
 #include "database/item_reader.h"
+#include "text/data_error.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ struct Lacking {
   std::string directory;
   std::string missingFile;  // the first of the files the directory lacks
 };
-
 
 // Whether the directory holds the file. In a directory the user named,
 // anything under the name counts, so that the reader can say what is wrong
@@ -31,8 +30,7 @@ bool holdsFile(const std::string& directory, const std::string& fileName, bool a
 }
 
 // The first of the files the directory lacks; empty when it holds them all.
-std::string firstMissing(const std::string& directory, const std::vector<std::string>& fileNames,
-                         bool anyKind) {
+std::string firstMissing(const std::string& directory, const std::vector<std::string>& fileNames, bool anyKind) {
   for (const std::string& name : fileNames) {
     if (!holdsFile(directory, name, anyKind)) return name;
   }
@@ -40,8 +38,8 @@ std::string firstMissing(const std::string& directory, const std::vector<std::st
 }
 
 std::string placeText(const Lacking& looked) {
-  static const char* const kWhat[] = {"the data directory named on the command line",
-                                      "the current directory", "the installed data directory"};
+  static const char* const kWhat[] = {"the data directory named on the command line", "the current directory",
+                                      "the installed data directory"};
   std::string directory = looked.directory.empty() ? currentDirectoryPath() : looked.directory;
   return directory + " (" + kWhat[static_cast<int>(looked.place)] + ")";
 }

@@ -15,7 +15,9 @@ struct PercentMatrix {
   std::vector<int16_t> values;
   int stride = 0;  // tests + 1
 
-  int16_t* operator[](int species) { return values.data() + static_cast<size_t>(species) * static_cast<size_t>(stride); }
+  int16_t* operator[](int species) {
+    return values.data() + static_cast<size_t>(species) * static_cast<size_t>(stride);
+  }
   const int16_t* operator[](int species) const {
     return values.data() + static_cast<size_t>(species) * static_cast<size_t>(stride);
   }

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // ---- Opening -------------------------------------------------------------
 
 // Where a data file's item stands, for the detail of an error.
@@ -28,7 +27,8 @@ std::string placeOf(const InputChannel& in) { return in.path + ", line " + std::
 }
 
 InputChannel& channelAt(ItemChannels& channels, int channel) {
-  if (channel < 1 || channel > kChannelCount) failWith(FailingStep::channelNumber, "Bad file name or number", "no data channel " + std::to_string(channel));
+  if (channel < 1 || channel > kChannelCount)
+    failWith(FailingStep::channelNumber, "Bad file name or number", "no data channel " + std::to_string(channel));
   return channels.channel[channel];
 }
 
@@ -78,7 +78,8 @@ bool refill(InputChannel& in) {
   ssize_t count;
   do count = ::read(in.fd, in.buffer.data(), in.buffer.size());
   while (count < 0 && errno == EINTR);
-  if (count < 0) failWith(FailingStep::readFile, "Device I/O error", "cannot read " + placeOf(in) + ": " + std::strerror(errno));
+  if (count < 0)
+    failWith(FailingStep::readFile, "Device I/O error", "cannot read " + placeOf(in) + ": " + std::strerror(errno));
   if (count == 0) {
     in.atEnd = true;
     return false;
@@ -136,8 +137,7 @@ struct ItemReader {
 };
 
 int next(ItemReader& reader) {
-  return reader.channel ? nextFileCharacter(*reader.channel)
-                        : nextBuiltInCharacter(*reader.builtIn);
+  return reader.channel ? nextFileCharacter(*reader.channel) : nextBuiltInCharacter(*reader.builtIn);
 }
 
 // The end of the source is not put back: once reached it stays reached.
@@ -148,8 +148,9 @@ void putBack(ItemReader& reader, int c) {
 
 [[noreturn]] void failAtEnd(ItemReader& reader) {
   if (reader.channel == nullptr) failWith(FailingStep::endOfBuiltIn, "Out of DATA", "the built-in items are used up");
-  failWith(FailingStep::endOfFile, "Input past end of file", reader.channel->path + " ends, at line " +
-                                         std::to_string(reader.channel->line) + ", before every item was read");
+  failWith(
+      FailingStep::endOfFile, "Input past end of file",
+      reader.channel->path + " ends, at line " + std::to_string(reader.channel->line) + ", before every item was read");
 }
 
 std::string placeOf(const ItemReader& reader) {
@@ -158,8 +159,8 @@ std::string placeOf(const ItemReader& reader) {
 
 void append(ItemReader& reader, std::string& text, int c) {
   if (text.size() >= kMaxTextLength) {
-    failWith(FailingStep::itemTooLong, "Out of string space", placeOf(reader) + ": an item longer than " +
-                                        std::to_string(kMaxTextLength) + " characters");
+    failWith(FailingStep::itemTooLong, "Out of string space",
+             placeOf(reader) + ": an item longer than " + std::to_string(kMaxTextLength) + " characters");
   }
   text.push_back(static_cast<char>(c));
 }
@@ -272,7 +273,8 @@ long double wholeNumberOf(const NumericItem& item, const std::string& path) {
 // A numeric item yields a 64-bit real; an integer variable takes it from
 // there, so that the real, not the wider scan, is what gets rounded.
 double toReal(long double value) {
-  if (!(value >= -DBL_MAX && value <= DBL_MAX)) failWith(FailingStep::realOverflow, "Overflow", "a number beyond the range of a real");
+  if (!(value >= -DBL_MAX && value <= DBL_MAX))
+    failWith(FailingStep::realOverflow, "Overflow", "a number beyond the range of a real");
   return static_cast<double>(value);
 }
 
@@ -292,7 +294,9 @@ auto convertItem(const NumericItem& item, const std::string* path, long double v
 
 ItemReader fileReader(ItemChannels& channels, int channel) {
   InputChannel& in = channelAt(channels, channel);
-  if (in.fd < 0) failWith(FailingStep::channelNotOpen, "Bad file name or number", "data channel " + std::to_string(channel) + " is not open");
+  if (in.fd < 0)
+    failWith(FailingStep::channelNotOpen, "Bad file name or number",
+             "data channel " + std::to_string(channel) + " is not open");
   return ItemReader{&in, nullptr};
 }
 
@@ -338,7 +342,8 @@ std::string inputPath(const ItemChannels& channels, const std::string& fileName)
 
 void openInput(ItemChannels& channels, const std::string& fileName, int channel) {
   InputChannel& in = channelAt(channels, channel);
-  if (in.fd >= 0) failWith(FailingStep::channelInUse, "File already open", "data channel " + std::to_string(channel) + " is in use");
+  if (in.fd >= 0)
+    failWith(FailingStep::channelInUse, "File already open", "data channel " + std::to_string(channel) + " is in use");
   if (fileName.empty() || fileName.find('\0') != std::string::npos) {
     failWith(FailingStep::fileName, "Bad file name", "the data file name \"" + fileName + "\" cannot be opened");
   }

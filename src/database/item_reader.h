@@ -29,10 +29,10 @@ constexpr size_t kChannelBufferSize = 8192;
 // item reader, and one character put back after it was read.
 struct InputChannel {
   int fd = -1;
-  std::string path;    // as opened, for messages
-  long line = 1;       // the line the reader stands in
-  bool atStart = true; // nothing read yet: a byte-order mark is skipped
-  bool atEnd = false;  // end of file, or the byte 26, has been reached
+  std::string path;     // as opened, for messages
+  long line = 1;        // the line the reader stands in
+  bool atStart = true;  // nothing read yet: a byte-order mark is skipped
+  bool atEnd = false;   // end of file, or the byte 26, has been reached
   int putBack = kNoPutBack;
   size_t bufferPos = 0;
   size_t bufferLen = 0;

@@ -52,8 +52,7 @@ const std::string& readNextSpeciesName(ItemChannels& channels, std::string& hold
 
 void closeSpeciesNames(ItemChannels& channels) { closeInput(channels, kSpeciesChannel); }
 
-const std::string& speciesName(ItemChannels& channels, const std::string& speciesFile, int n,
-                               std::string& holder) {
+const std::string& speciesName(ItemChannels& channels, const std::string& speciesFile, int n, std::string& holder) {
   openSpeciesNames(channels, speciesFile);
   for (int k = 1; k <= n; ++k) readNextSpeciesName(channels, holder);
   closeSpeciesNames(channels);

@@ -29,5 +29,4 @@ void openSpeciesNames(ItemChannels& channels, const std::string& speciesFile);
 const std::string& readNextSpeciesName(ItemChannels& channels, std::string& holder);
 void closeSpeciesNames(ItemChannels& channels);
 // The name of species n, read from the file's start into `holder`.
-const std::string& speciesName(ItemChannels& channels, const std::string& speciesFile, int n,
-                               std::string& holder);
+const std::string& speciesName(ItemChannels& channels, const std::string& speciesFile, int n, std::string& holder);

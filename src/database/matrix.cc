@@ -6,13 +6,13 @@
 
 #include "database/built_in_items.h"
 #include "database/catalogue.h"
-#include "text/data_error.h"
 #include "database/data_location.h"
-#include "text/cp437.h"
 #include "database/item_reader.h"
 #include "database/loader.h"
 #include "database/matrix_folder.h"
 #include "database/test_full_names.h"
+#include "text/cp437.h"
+#include "text/data_error.h"
 #include "text/paths.h"
 
 namespace {
@@ -30,8 +30,8 @@ struct OpenChannels {
 // items are held only once an item with text follows them, so that a file of
 // empty lines takes no memory. More than `limit` items with text is refused
 // as soon as the first too many is read, naming `what` the items are.
-std::vector<PlacedItem> readAllItems(ItemChannels& channels, int channel, const std::string& path,
-                                     std::size_t limit, const char* what) {
+std::vector<PlacedItem> readAllItems(ItemChannels& channels, int channel, const std::string& path, std::size_t limit,
+                                     const char* what) {
   std::vector<PlacedItem> items;
   std::vector<long> emptyLines;  // the empty items since the last one with text
   PlacedItem item;
@@ -43,9 +43,9 @@ std::vector<PlacedItem> readAllItems(ItemChannels& channels, int channel, const 
       continue;
     }
     if (items.size() + emptyLines.size() >= limit) {
-      throw DataError{"Subscript out of range", path + " holds more than " + std::to_string(limit) + " " + what +
-                                                    ", the most a matrix may have (line " + std::to_string(item.line) +
-                                                    ")",
+      throw DataError{"Subscript out of range",
+                      path + " holds more than " + std::to_string(limit) + " " + what +
+                          ", the most a matrix may have (line " + std::to_string(item.line) + ")",
                       FailingStep::matrixTooLarge};
     }
     for (long line : emptyLines) items.push_back(PlacedItem{"", line});
@@ -69,7 +69,6 @@ std::uintmax_t valuesRoom(const std::string& path) {
   if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return UINTMAX_MAX;
   return (static_cast<std::uintmax_t>(status.st_size) + 1) / 2;
 }
-
 
 }  // namespace
 
@@ -143,8 +142,10 @@ Matrix readMatrix(const MatrixFiles& files) {
   Database& database = matrix.database;
   database.speciesFile = files.speciesFile;
   sizeDatabase(database, static_cast<int>(names.size()), static_cast<int>(tests.size()));
-  for (int j = 1; j <= database.testCount; ++j) database.testNames[static_cast<size_t>(j)] = std::move(tests[static_cast<size_t>(j) - 1].text);
-  std::string needed = std::to_string(database.speciesCount) + " species x " + std::to_string(database.testCount) + " tests";
+  for (int j = 1; j <= database.testCount; ++j)
+    database.testNames[static_cast<size_t>(j)] = std::move(tests[static_cast<size_t>(j) - 1].text);
+  std::string needed =
+      std::to_string(database.speciesCount) + " species x " + std::to_string(database.testCount) + " tests";
   try {
     readPercentages(channels, database);
   } catch (DataError& error) {
@@ -152,7 +153,8 @@ Matrix readMatrix(const MatrixFiles& files) {
     throw;
   }
   if (moreItems(channels, kPercentChannel)) {
-    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed, FailingStep::tooManyValues};
+    throw DataError{"Type mismatch", files.percentFile + " holds more values than " + needed,
+                    FailingStep::tooManyValues};
   }
   std::string sideFile = testFullNamesFile(files.testFile);
   if (!sideFile.empty() && pathExists(sideFile)) {

@@ -1,4 +1,3 @@
-#include "text/paths.h"
 #include "database/matrix_check.h"
 
 #include <sys/stat.h>
@@ -8,17 +7,17 @@
 #include <cstring>
 #include <map>
 
-#include "text/data_error.h"
 #include "database/item_reader.h"
 #include "database/matrix_folder.h"
 #include "database/matrix_rules.h"
 #include "database/test_full_names.h"
+#include "text/data_error.h"
 #include "text/file_reader.h"
 #include "text/number_text.h"
+#include "text/paths.h"
 #include "text/quoted.h"
 
 namespace {
-
 
 struct Checker {
   MatrixCheck& check;
@@ -47,9 +46,11 @@ void checkBytes(Checker& checker, const std::string& path, const std::string& by
     }
     if (bytes.compare(at, mark.size(), mark) == 0) {
       if (at == 0) {
-        checker.add(false, path, line, 0, "", "a UTF-8 byte-order mark, which the reader skips (the program's own files have none)");
+        checker.add(false, path, line, 0, "",
+                    "a UTF-8 byte-order mark, which the reader skips (the program's own files have none)");
       } else {
-        checker.add(true, path, line, 0, "", "a UTF-8 byte-order mark inside the file: its bytes become part of an item");
+        checker.add(true, path, line, 0, "",
+                    "a UTF-8 byte-order mark inside the file: its bytes become part of an item");
       }
     }
     if (c == '\0' && nulCount++ == 0) nulLine = line;
@@ -59,8 +60,9 @@ void checkBytes(Checker& checker, const std::string& path, const std::string& by
     }
   }
   if (nulCount > 0)
-    checker.add(false, path, nulLine, 0, "",
-                std::to_string(nulCount) + " NUL byte(s) from this line on, which the reader drops (is the file UTF-16?)");
+    checker.add(
+        false, path, nulLine, 0, "",
+        std::to_string(nulCount) + " NUL byte(s) from this line on, which the reader drops (is the file UTF-16?)");
   if (bareLineFeeds > 0)
     checker.add(true, path, bareLine, 0, "",
                 "this line and " + std::to_string(bareLineFeeds - 1) +
@@ -147,11 +149,13 @@ bool checkValue(Checker& checker, const std::string& path, const NumericItem& it
     return false;
   }
   if (static_cast<long double>(value) != scanNumber(item.characters).value)
-    checker.add(false, path, item.line, k, about, shown + " is not a whole number: it is read as " + std::to_string(value));
+    checker.add(false, path, item.line, k, about,
+                shown + " is not a whole number: it is read as " + std::to_string(value));
   if (percentStanding(value) == PercentStanding::outside) {
     checker.add(true, path, item.line, k, about,
-                std::to_string(value) + " is not a percentage from 0 to 100: the dialogue stops with Illegal function "
-                                        "call when the test is entered");
+                std::to_string(value) +
+                    " is not a percentage from 0 to 100: the dialogue stops with Illegal function "
+                    "call when the test is entered");
     return false;
   }
   return true;
@@ -163,8 +167,8 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
                  const std::vector<PlacedItem>& tests, bool namesUsable) {
   const long testCount = static_cast<long>(tests.size());
   const long needed = static_cast<long>(species.size()) * testCount;
-  std::map<long, long> valuesOnLine;  // line: values that begin on it
-  std::map<int, std::string> extremes;  // species: its 0 and 100 values
+  std::map<long, long> valuesOnLine;                  // line: values that begin on it
+  std::map<int, std::string> extremes;                // species: its 0 and 100 values
   std::map<int, std::pair<long, long>> firstExtreme;  // species: the item within its line, and the line, of its first
   // The values are looked at one by one as they are read, so that the
   // check takes no memory for them.
@@ -225,19 +229,20 @@ void checkValues(Checker& checker, const std::string& path, const std::vector<Pl
     for (const auto& [line, count] : valuesOnLine) {
       if (count == testCount) continue;
       checker.add(true, path, line, 0, "",
-                  "the line holds " + std::to_string(count) + " values, one species' line " + std::to_string(testCount) +
+                  "the line holds " + std::to_string(count) + " values, one species' line " +
+                      std::to_string(testCount) +
                       ": the values after it belong to other species and tests than their lines suggest");
     }
   }
 }
-
 
 bool byPlace(const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; }
 
 }  // namespace
 
 int MatrixCheck::faults() const {
-  return faultsLeftOut + static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const CheckFinding& f) { return f.fault; }));
+  return faultsLeftOut + static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                                        [](const CheckFinding& f) { return f.fault; }));
 }
 
 int MatrixCheck::warnings() const {
@@ -288,10 +293,12 @@ MatrixCheck checkMatrixFiles(const MatrixFiles& files) {
     try {
       readTestFullNames(sideFile, testNames, static_cast<int>(tests.size()));
     } catch (const DataError& error) {
-      std::string text = error.detail.rfind(sideFile + ", ", 0) == 0 ? error.detail.substr(sideFile.size() + 2) : error.detail;
+      std::string text =
+          error.detail.rfind(sideFile + ", ", 0) == 0 ? error.detail.substr(sideFile.size() + 2) : error.detail;
       checker.add(true, sideFile, 0, 0, "",
-                  text + "; zytaxa identify and the matrix commands refuse the set while it is so (the dialogue does "
-                         "not read this file)");
+                  text +
+                      "; zytaxa identify and the matrix commands refuse the set while it is so (the dialogue does "
+                      "not read this file)");
     }
   }
   check.speciesCount = static_cast<int>(species.size());

@@ -37,7 +37,8 @@ void checkSpeciesNames(const std::vector<std::string>& names, const ItemPlace& p
       continue;
     }
     auto [seen, isNew] = first.emplace(name, k);
-    if (!isNew) findings.push_back(fault(k, shownName(name) + " is the species name of " + place(seen->second) + " already"));
+    if (!isNew)
+      findings.push_back(fault(k, shownName(name) + " is the species name of " + place(seen->second) + " already"));
     if (name.size() > kSpeciesNameColumns)
       findings.push_back(warning(k, shownName(name) + " is " + length(name) + ": beyond " +
                                         std::to_string(kSpeciesNameColumns) + " its score goes to the next line"));

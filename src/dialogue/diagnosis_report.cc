@@ -1,16 +1,17 @@
 #include "dialogue/diagnosis_report.h"
 
 #include "console/fatal.h"
-#include "identification/scoring.h"
-#include "identification/against.h"
 #include "dialogue/against_line.h"
 #include "dialogue/run_state.h"
+#include "identification/against.h"
+#include "identification/scoring.h"
 
 // The column at which every candidate's score stands.
 constexpr int kScoreColumn = 50;
 
 void computeCandidates(RunState& run) {
-  if (!percentagesInRange(run.database, run.results)) fail(run.console, "Illegal function call", FailingStep::percentOutOfRange);
+  if (!percentagesInRange(run.database, run.results))
+    fail(run.console, "Illegal function call", FailingStep::percentOutOfRange);
   fillScoringTable(run.database, run.scoringTable);
   run.candidateCount = scoreIsolate(run.scoringTable, run.results, run.candidates, run.likelihoods);
   bell(run.console);

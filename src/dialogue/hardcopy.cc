@@ -13,9 +13,12 @@ PrinterProbe probePrinter(Console& console) {
 // The message for a printer that is not ready.
 static const char* notReadyMessage(PrinterState state) {
   switch (state) {
-    case PrinterState::outOfPaper: return "Printer Out of Paper!";
-    case PrinterState::switchedOff: return "Printer not on!";
-    default: return "Printer not ready!";
+    case PrinterState::outOfPaper:
+      return "Printer Out of Paper!";
+    case PrinterState::switchedOff:
+      return "Printer not on!";
+    default:
+      return "Printer not ready!";
   }
 }
 

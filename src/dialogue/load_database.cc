@@ -6,11 +6,11 @@
 
 #include "console/fatal.h"
 #include "database/catalogue.h"
-#include "text/data_error.h"
 #include "database/loader.h"
 #include "database/matrix.h"
 #include "database/matrix_folder.h"
 #include "dialogue/run_state.h"
+#include "text/data_error.h"
 
 void loadDatabase(RunState& run, int databaseType) {
   CatalogueEntry entry = catalogueEntry(run.builtIn, databaseType);
@@ -28,7 +28,8 @@ void loadDatabase(RunState& run, int databaseType) {
   openDatabaseFiles(run.channels, entry);
   lineEnd(run.console);
   printText(run.console, "*ONE MOMENT, LOADING DATA BASES*");
-  if (entry.speciesCount > kMaxSpecies || entry.testCount > kMaxTests) fail(run.console, "Subscript out of range", FailingStep::catalogueTooLarge);
+  if (entry.speciesCount > kMaxSpecies || entry.testCount > kMaxTests)
+    fail(run.console, "Subscript out of range", FailingStep::catalogueTooLarge);
   readDatabaseTables(run.channels, entry, run.database);
   closeAllInputs(run.channels);
 }
@@ -49,7 +50,8 @@ std::string ownMatrixFault(int databaseType, const std::string& directory) {
   if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return "there is no directory " + directory;
   MatrixFiles files = catalogueFiles(databaseType, directory);
   for (const std::string& path : {files.speciesFile, files.testFile, files.percentFile}) {
-    if (::stat(path.c_str(), &status) != 0) return "there is no " + path.substr(directory.size() + 1) + " in " + directory;
+    if (::stat(path.c_str(), &status) != 0)
+      return "there is no " + path.substr(directory.size() + 1) + " in " + directory;
   }
   int speciesCount = 0, testCount = 0;
   try {
@@ -63,9 +65,10 @@ std::string ownMatrixFault(int databaseType, const std::string& directory) {
   if (testCount == 0) return files.testFile + " holds no test name";
   if (speciesCount <= kMaxSpecies && testCount <= kMaxTests) return "";
   // countItems stops counting past the largest matrix.
-  auto count = [](int n) { return (n > kMatrixMaxSpecies ? "more than " : "") + std::to_string(std::min(n, kMatrixMaxSpecies)); };
-  return "the matrix in " + directory + " has " + count(speciesCount) + " species and " +
-         count(testCount) + (testCount == 1 ? " test" : " tests") + "; the dialogue holds at most " +
-         std::to_string(kMaxSpecies) +
+  auto count = [](int n) {
+    return (n > kMatrixMaxSpecies ? "more than " : "") + std::to_string(std::min(n, kMatrixMaxSpecies));
+  };
+  return "the matrix in " + directory + " has " + count(speciesCount) + " species and " + count(testCount) +
+         (testCount == 1 ? " test" : " tests") + "; the dialogue holds at most " + std::to_string(kMaxSpecies) +
          " species and " + std::to_string(kMaxTests) + " tests (zytaxa identify --matrix takes any size)";
 }

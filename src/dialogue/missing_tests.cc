@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "dialogue/against_line.h"
-#include "identification/separating_tests.h"
 #include "dialogue/run_state.h"
+#include "identification/separating_tests.h"
 
 static void printBlockHeading(RunState& run, const std::string& runnerUpName) {
   Console& console = run.console;

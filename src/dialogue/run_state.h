@@ -27,12 +27,12 @@ inline Database dialogueDatabase() {
 
 struct RunState {
   Console console;
-  ItemChannels channels;   // the data-file channels 1 to 3
+  ItemChannels channels;      // the data-file channels 1 to 3
   std::string dataDirectory;  // named on the command line; empty: looked up
   // By database type, 1 and 2: a matrix of its own size named with
   // --clinical or --general DIR, read from DIR; empty: the catalogue's.
   std::array<std::string, 3> matrixDirectory;
-  BuiltInItems builtIn;    // notice lines and catalogue
+  BuiltInItems builtIn;  // notice lines and catalogue
   Database database = dialogueDatabase();
   std::string nameHolder;  // the species name read last
 

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,7 +113,8 @@ int startDialogue(const SessionOptions& options) {
     if (own.directory.empty()) continue;
     std::string fault = ownMatrixFault(own.databaseType, own.directory);
     if (fault.empty()) continue;
-    std::fprintf(stderr, "zytaxa: %s %s: %s\n", own.option, terminalSafe(own.directory).c_str(), terminalSafe(fault).c_str());
+    std::fprintf(stderr, "zytaxa: %s %s: %s\n", own.option, terminalSafe(own.directory).c_str(),
+                 terminalSafe(fault).c_str());
     return kExitUsage;
   }
   auto run = std::make_unique<RunState>();

@@ -9,9 +9,9 @@
 struct RunState;
 
 struct SessionOptions {
-  std::string dataDir;        // where the databases are read; empty: the current directory
-  std::string clinicalDir;    // --clinical DIR: the clinical database's files, of any size, from DIR
-  std::string generalDir;     // --general DIR: the same for the general database
+  std::string dataDir;            // where the databases are read; empty: the current directory
+  std::string clinicalDir;        // --clinical DIR: the clinical database's files, of any size, from DIR
+  std::string generalDir;         // --general DIR: the same for the general database
   const char* printer = nullptr;  // --printer, or null
 };
 

@@ -3,11 +3,10 @@
 #include <string>
 
 #include "console/input.h"
-#include "text/number_text.h"
+#include "console/yes_no.h"
 #include "database/loader.h"
 #include "dialogue/run_state.h"
-#include "console/yes_no.h"
-
+#include "text/number_text.h"
 
 static bool askForProfiles(Console& console) {
   lineEnd(console);

@@ -13,8 +13,8 @@ constexpr int kMinusAgainstAtLeast = 76;
 
 struct AgainstResult {
   int test = 0;
-  char mark = 0;     // the entered result, '+' or '-'
-  int percent = 0;   // the species' percentage positive in the test
+  char mark = 0;    // the entered result, '+' or '-'
+  int percent = 0;  // the species' percentage positive in the test
 };
 
 // The results against species `species`, in test order.

@@ -26,10 +26,14 @@ inline bool isDone(Result result) { return result != Result::notDone; }
 // The result a symbol stands for: '+', '-' or '0'; none for any other.
 inline std::optional<Result> resultOf(char symbol) {
   switch (symbol) {
-    case '+': return Result::positive;
-    case '-': return Result::negative;
-    case '0': return Result::notDone;
-    default: return std::nullopt;
+    case '+':
+      return Result::positive;
+    case '-':
+      return Result::negative;
+    case '0':
+      return Result::notDone;
+    default:
+      return std::nullopt;
   }
 }
 

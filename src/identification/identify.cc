@@ -57,8 +57,7 @@ Identification identify(const IdentificationBasis& basis, const Results& results
   Identification identification;
   identification.strain = strain;
   identification.testsDone = testsDone(database, results);
-  identification.candidates =
-      candidateReports(database, results, scratch.candidates, count, settings.minScore);
+  identification.candidates = candidateReports(database, results, scratch.candidates, count, settings.minScore);
 
   const std::vector<CandidateReport>& candidates = identification.candidates;
   std::vector<float> scores;
@@ -84,9 +83,10 @@ Identification identify(const IdentificationBasis& basis, const Results& results
   if (candidates.size() >= 2) {
     identification.likelihoodRatio = std::exp(logLikelihood(database, results, candidates[0].species) -
                                               logLikelihood(database, results, candidates[1].species));
-    const std::size_t runnerUps = settings.separating < 0 ? candidates.size() - 1
-                                                          : std::min<std::size_t>(candidates.size() - 1,
-                                                                                  static_cast<std::size_t>(settings.separating));
+    const std::size_t runnerUps =
+        settings.separating < 0
+            ? candidates.size() - 1
+            : std::min<std::size_t>(candidates.size() - 1, static_cast<std::size_t>(settings.separating));
     for (std::size_t k = 1; k <= runnerUps; ++k)
       identification.separating.push_back(
           {candidates[k].species, separatingTests(database, results, candidates[0].species, candidates[k].species)});

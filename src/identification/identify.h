@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "database/database.h"
+#include "identification/against.h"
 #include "identification/candidates.h"
 #include "identification/next_tests.h"
 #include "identification/quality.h"
 #include "identification/scoring_table.h"
-#include "identification/verdict.h"
-#include "identification/against.h"
 #include "identification/separating_tests.h"
+#include "identification/verdict.h"
 
 struct IdentificationSettings {
   float minScore = 0.01f;  // a candidate's lowest score; never below the scoring's own 0.01
@@ -22,10 +22,10 @@ struct IdentificationSettings {
 };
 
 struct CandidateReport {
-  int rank = 0;     // 1 for the best; tied candidates share the rank of the first of them
+  int rank = 0;       // 1 for the best; tied candidates share the rank of the first of them
   bool tied = false;  // another candidate has exactly the same score
-  int species = 0;  // its number in the database
-  float score = 0;  // the identification score, as the dialogue gives it
+  int species = 0;    // its number in the database
+  float score = 0;    // the identification score, as the dialogue gives it
   std::vector<AgainstResult> against;
   FitMeasures fit;
 };

@@ -13,11 +13,9 @@ constexpr std::size_t kKeyLength = 4;
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool sameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lower(x) == lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
-
 
 // The result a cell or a NAME=RESULT item gives: one of "+", "-" and "0".
 std::optional<Result> resultCode(std::string_view text) {
@@ -78,12 +76,13 @@ bool resultsFromLine(const Database& database, std::string_view line, Results& r
   for (char c : line) {
     if (c == ' ' || c == '\t') continue;
     std::optional<Result> result = resultOf(c);
-    if (!result) return reject(fault, quotedValue(std::string(1, c)) + " is not a result: give +, - or 0 for each test");
+    if (!result)
+      return reject(fault, quotedValue(std::string(1, c)) + " is not a result: give +, - or 0 for each test");
     if (++j <= database.testCount) results[j] = *result;
   }
   if (j != database.testCount)
-    return reject(fault, std::to_string(j) + " results where the database has " +
-                             std::to_string(database.testCount) + " tests");
+    return reject(
+        fault, std::to_string(j) + " results where the database has " + std::to_string(database.testCount) + " tests");
   return true;
 }
 
@@ -95,8 +94,7 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
     std::string_view item = list.substr(0, comma);
     list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     std::size_t equals = item.find('=');
-    if (equals == std::string_view::npos)
-      return reject(fault, quotedValue(item) + " is not NAME=RESULT");
+    if (equals == std::string_view::npos) return reject(fault, quotedValue(item) + " is not NAME=RESULT");
     std::string_view name = trimmed(item.substr(0, equals));
     std::string_view result = trimmed(item.substr(equals + 1));
     std::string unknown = unknownTest(database, name, true);
@@ -104,7 +102,9 @@ bool resultsFromList(const Database& database, std::string_view list, Results& r
     int test = findTest(database, name);
     if (named[test]) return reject(fault, "the test " + excerpt(database.testNames[test]) + " is named twice");
     std::optional<Result> code = resultCode(result);
-    if (!code) return reject(fault, quotedValue(result) + " for " + excerpt(database.testNames[test]) + " is not a result: give +, - or 0");
+    if (!code)
+      return reject(fault, quotedValue(result) + " for " + excerpt(database.testNames[test]) +
+                               " is not a result: give +, - or 0");
     named[test] = true;
     results[test] = *code;
   }
@@ -177,22 +177,24 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     if (kept) {
       for (int earlier : columns.keptColumns)
         if (sameText(trimmed(header.cells[static_cast<std::size_t>(earlier - 1)]), name))
-          return reject(fault, "the column " + quotedValue(name) + " is named twice, also in column " +
-                                   std::to_string(earlier), column);
+          return reject(
+              fault, "the column " + quotedValue(name) + " is named twice, also in column " + std::to_string(earlier),
+              column);
       columns.keptColumns.push_back(column);
       columns.keptNames.emplace_back(name);
     }
     if (sameText(name, trimmed(choices.strainColumn))) {
       if (columns.strainColumn != 0)
-        return reject(fault, "the strain column is named twice, also in column " +
-                                 std::to_string(columns.strainColumn), column);
+        return reject(fault, "the strain column is named twice, also in column " + std::to_string(columns.strainColumn),
+                      column);
       columns.strainColumn = column;
       continue;
     }
     if (choices.knownSpecies && sameText(name, "species")) {
       if (columns.speciesColumn != 0)
-        return reject(fault, "the species column is named twice, also in column " +
-                                 std::to_string(columns.speciesColumn), column);
+        return reject(fault,
+                      "the species column is named twice, also in column " + std::to_string(columns.speciesColumn),
+                      column);
       columns.speciesColumn = column;
       continue;
     }
@@ -208,8 +210,10 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     std::string unknown = unknownTest(database, name);
     if (!unknown.empty()) return reject(fault, unknown, column);
     if (columnOfTest[test] != 0)
-      return reject(fault, "the test " + excerpt(database.testNames[test]) + " is named twice, also in column " +
-                               std::to_string(columnOfTest[test]), column);
+      return reject(fault,
+                    "the test " + excerpt(database.testNames[test]) + " is named twice, also in column " +
+                        std::to_string(columnOfTest[test]),
+                    column);
     columnOfTest[test] = column;
     columns.testOfColumn[k] = test;
   }
@@ -217,15 +221,17 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     bool found = false;
     for (const std::string& keptName : columns.keptNames) found = found || sameText(keptName, trimmed(name));
     if (!found)
-      return reject(fault, std::string(kKeepColumnsOption) + ": the header row has no column " +
-                               quotedValue(trimmed(name)));
+      return reject(fault,
+                    std::string(kKeepColumnsOption) + ": the header row has no column " + quotedValue(trimmed(name)));
   }
   if (!strangers.empty()) {
     const int first = strangers.front();
     std::string_view name = trimmed(header.cells[static_cast<std::size_t>(first - 1)]);
     if (columns.strainColumn == 0 && looksLikeStrainColumn(name))
-      return reject(fault, unknownTest(database, name) + "; is this the strain column? use " +
-                               kStrainColumnOption + " " + optionValue({std::string(name)}), first);
+      return reject(fault,
+                    unknownTest(database, name) + "; is this the strain column? use " + kStrainColumnOption + " " +
+                        optionValue({std::string(name)}),
+                    first);
     std::vector<std::string> names;
     for (int column : strangers) names.emplace_back(trimmed(header.cells[static_cast<std::size_t>(column - 1)]));
     std::string message = unknownTest(database, name);
@@ -234,8 +240,9 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
       for (std::size_t k = 1; k < strangers.size(); ++k)
         message += (k > 1 ? ", " : " ") + quotedValue(names[k]) + " (column " + std::to_string(strangers[k]) + ")";
     }
-    return reject(fault, message + "; to copy " + (strangers.size() > 1 ? "such columns" : "such a column") +
-                             " into the records, give " + kKeepColumnsOption + " " + optionValue(names),
+    return reject(fault,
+                  message + "; to copy " + (strangers.size() > 1 ? "such columns" : "such a column") +
+                      " into the records, give " + kKeepColumnsOption + " " + optionValue(names),
                   first);
   }
   if (choices.knownSpecies) {
@@ -269,14 +276,14 @@ void keptCells(const IsolateColumns& columns, const CsvRow& row, std::vector<std
 
 bool isEmptyRow(const CsvRow& row) {
   if (!row.fault.empty()) return false;
-  return std::all_of(row.cells.begin(), row.cells.end(),
-                     [](std::string_view cell) { return trimmed(cell).empty(); });
+  return std::all_of(row.cells.begin(), row.cells.end(), [](std::string_view cell) { return trimmed(cell).empty(); });
 }
 
 bool readIsolateRow(const Database& database, const IsolateColumns& columns, const CsvRow& row, Results& results,
                     std::optional<std::string>& strain, InputFault& fault) {
   const std::size_t strainAt = static_cast<std::size_t>(columns.strainColumn - 1);
-  bool strainRead = columns.strainColumn > 0 && strainAt < row.cells.size() && (row.fault.empty() || row.faultColumn != columns.strainColumn);
+  bool strainRead = columns.strainColumn > 0 && strainAt < row.cells.size() &&
+                    (row.fault.empty() || row.faultColumn != columns.strainColumn);
   strain.reset();
   if (strainRead) strain = std::string(trimmed(row.cells[strainAt]));
   if (!row.fault.empty()) return reject(fault, row.fault, row.faultColumn);
@@ -285,10 +292,12 @@ bool readIsolateRow(const Database& database, const IsolateColumns& columns, con
   for (std::size_t k = columns.namedColumns; k < row.cells.size(); ++k) {
     if (trimmed(row.cells[k]).empty()) continue;
     if (k >= columns.testOfColumn.size())
-      return reject(fault, std::to_string(row.cells.size()) + " cells where the header row has " +
-                               std::to_string(columns.testOfColumn.size()),
+      return reject(fault,
+                    std::to_string(row.cells.size()) + " cells where the header row has " +
+                        std::to_string(columns.testOfColumn.size()),
                     static_cast<int>(columns.testOfColumn.size() + 1));
-    return reject(fault, quotedValue(trimmed(row.cells[k])) + " stands in a column with no name", static_cast<int>(k + 1));
+    return reject(fault, quotedValue(trimmed(row.cells[k])) + " stands in a column with no name",
+                  static_cast<int>(k + 1));
   }
   clearResults(database, results);
   for (std::size_t k = 0; k < row.cells.size() && k < columns.namedColumns; ++k) {
@@ -297,7 +306,8 @@ bool readIsolateRow(const Database& database, const IsolateColumns& columns, con
     std::string_view cell = trimmed(row.cells[k]);
     if (cell.empty()) continue;
     std::optional<Result> code = resultCode(cell);
-    if (!code) return reject(fault, quotedValue(cell) + " is not a result: give +, -, 0 or nothing", static_cast<int>(k + 1));
+    if (!code)
+      return reject(fault, quotedValue(cell) + " is not a result: give +, -, 0 or nothing", static_cast<int>(k + 1));
     results[test] = *code;
   }
   return true;

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/csv_reader.h"
 #include "database/database.h"
 #include "identification/candidates.h"
+#include "text/csv_reader.h"
 
 // Why an input could not be taken, and the column of a table it was found in.
 struct InputFault {

@@ -6,7 +6,8 @@
 
 Results typicalProfile(const Database& database, int species) {
   Results results = makeResults(database.testCount);
-  for (int j = 1; j <= database.testCount; ++j) results[j] = database.percentPositive[species][j] >= 50 ? Result::positive : Result::negative;
+  for (int j = 1; j <= database.testCount; ++j)
+    results[j] = database.percentPositive[species][j] >= 50 ? Result::positive : Result::negative;
   return results;
 }
 
@@ -48,7 +49,8 @@ std::vector<SelfIdentification> selfIdentifications(const Database& database, co
 
 std::vector<SpeciesPair> identicalTypicalProfiles(const Database& database) {
   std::vector<Results> profiles(static_cast<size_t>(database.speciesCount) + 1);
-  for (int species = 1; species <= database.speciesCount; ++species) profiles[species] = typicalProfile(database, species);
+  for (int species = 1; species <= database.speciesCount; ++species)
+    profiles[species] = typicalProfile(database, species);
   std::vector<SpeciesPair> pairs;
   for (int a = 1; a <= database.speciesCount; ++a) {
     for (int b = a + 1; b <= database.speciesCount; ++b) {

@@ -14,9 +14,9 @@
 Results typicalProfile(const Database& database, int species);
 
 struct SelfIdentification {
-  float score = 0;    // the species' identification score for its own typical profile
-  int rank = 0;       // 1 + the number of species that score higher
-  int nearest = 0;    // the other species that scores highest (the lowest number of equals); 0: none
+  float score = 0;  // the species' identification score for its own typical profile
+  int rank = 0;     // 1 + the number of species that score higher
+  int nearest = 0;  // the other species that scores highest (the lowest number of equals); 0: none
   float nearestScore = 0;
   int separatingTests = 0;  // tests in which it and the nearest differ by more than 60 points
 };
@@ -36,7 +36,7 @@ std::vector<SpeciesPair> identicalTypicalProfiles(const Database& database);
 int separatingTestCount(const Database& database, int first, int second);
 
 struct TestSeparation {
-  std::vector<long> pairsSeparated;     // per test, test j at j - 1
+  std::vector<long> pairsSeparated;      // per test, test j at j - 1
   std::vector<SpeciesPair> unseparated;  // the pairs no test separates, in order
 };
 

@@ -39,8 +39,7 @@ void speciesProbabilities(const std::vector<float>& likelihoods, std::vector<dou
 
 // Two pairs of sums side by side, so that the additions do not wait on each
 // other.
-double expectedInformation(const InformationTables& tables, const std::vector<double>& probabilities,
-                           int test) {
+double expectedInformation(const InformationTables& tables, const std::vector<double>& probabilities, int test) {
   const double* positive = tables.positive.data() + tables.at(test, 1);
   const double* entropy = tables.entropy.data() + tables.at(test, 1);
   const double* share = probabilities.data();

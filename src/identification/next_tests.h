@@ -30,8 +30,7 @@ void speciesProbabilities(const std::vector<float>& likelihoods, std::vector<dou
 // The expected information of a test about the species, in bits:
 // H(P) - q H(P | +) - (1 - q) H(P | -), q the probability of a "+". It is
 // taken in the equal form H(q) - sum over i of P(i) H(p_i).
-double expectedInformation(const InformationTables& tables, const std::vector<double>& probabilities,
-                           int test);
+double expectedInformation(const InformationTables& tables, const std::vector<double>& probabilities, int test);
 
 struct InformativeTest {
   int test = 0;

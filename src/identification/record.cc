@@ -19,9 +19,15 @@ ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel
 
 void appendRecord(std::string& out, ReportFormat format, const ReportSource& source, const IsolateRecord& record) {
   switch (format) {
-    case ReportFormat::text: appendTextRecord(out, source, record); break;
-    case ReportFormat::json: appendJsonRecord(out, source, record); break;
-    case ReportFormat::csv: appendCsvRecord(out, source, record); break;
+    case ReportFormat::text:
+      appendTextRecord(out, source, record);
+      break;
+    case ReportFormat::json:
+      appendJsonRecord(out, source, record);
+      break;
+    case ReportFormat::csv:
+      appendCsvRecord(out, source, record);
+      break;
   }
 }
 

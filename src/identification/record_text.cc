@@ -1,8 +1,8 @@
 #include "identification/record_text.h"
 
-#include <cstdarg>
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -127,8 +127,7 @@ void appendAgainst(std::string& out, const Database& database, const CandidateRe
   if (candidate.against.empty()) return;
   std::vector<std::string> items;
   for (const AgainstResult& result : candidate.against)
-    items.push_back(database.testNames[result.test] + " " + result.mark + " (" + std::to_string(result.percent) +
-                    "%)");
+    items.push_back(database.testNames[result.test] + " " + result.mark + " (" + std::to_string(result.percent) + "%)");
   appendWrapped(out, "      against:", listItems(items), 15);
 }
 
@@ -147,8 +146,8 @@ void appendCandidates(std::string& out, const Matrix& matrix, const Identificati
     } else {
       appendFormatted(out, " %s%*s", name.c_str(), kNameWidth - columns, "");
     }
-    appendFormatted(out, "%7s%10.2e%7s%7s\n", shownScore(candidate.score).c_str(), candidate.fit.modalLikelihoodFraction,
-                    optionalText(candidate.fit.distance, "%.3f").c_str(),
+    appendFormatted(out, "%7s%10.2e%7s%7s\n", shownScore(candidate.score).c_str(),
+                    candidate.fit.modalLikelihoodFraction, optionalText(candidate.fit.distance, "%.3f").c_str(),
                     optionalText(candidate.fit.distanceStandardError, "%.1f").c_str());
     appendAgainst(out, matrix.database, candidate);
   }
@@ -188,8 +187,8 @@ void appendSeparating(std::string& out, const Database& database, const Identifi
 }  // namespace
 
 // The thresholds a shown score must not seem to reach when it does not.
-constexpr float kShownThresholds[] = {kExcellentScore, kVeryGoodScore, kGoodScore, kAcceptableScore,
-                                      kDiscriminatedShare, kCandidateScore};
+constexpr float kShownThresholds[] = {kExcellentScore,  kVeryGoodScore,      kGoodScore,
+                                      kAcceptableScore, kDiscriminatedShare, kCandidateScore};
 
 // A score to three decimals, rounded to the nearest unless that would put it
 // on a threshold it does not reach (0.99857 is "0.998", not "0.999" beside

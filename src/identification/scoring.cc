@@ -45,7 +45,8 @@ bool percentagesInRange(const Database& database, const Results& results) {
   int16_t outside = 0;
   for (int i = 1; i <= database.speciesCount; ++i) {
     const auto& row = database.percentPositive[i];
-    for (int j = 1; j <= database.testCount; ++j) outside = static_cast<int16_t>(outside | (done[j] & (row[j] < 0 || row[j] > 100)));
+    for (int j = 1; j <= database.testCount; ++j)
+      outside = static_cast<int16_t>(outside | (done[j] & (row[j] < 0 || row[j] > 100)));
   }
   return outside == 0;
 }
@@ -142,4 +143,3 @@ int scoreIsolate(const ScoringTable& table, const Results& results, Candidates& 
   float total = formLikelihoods(likelihoods);
   return rankCandidates(likelihoods, total, candidates);
 }
-

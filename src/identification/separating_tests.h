@@ -14,5 +14,4 @@ struct SeparatingTest {
 
 // The tests left as "0" in which `best` and `other` differ significantly,
 // in test order.
-std::vector<SeparatingTest> separatingTests(const Database& database, const Results& results, int best,
-                                            int other);
+std::vector<SeparatingTest> separatingTests(const Database& database, const Results& results, int best, int other);

@@ -77,12 +77,16 @@ SpeciesOutcomes identifyBlock(const Database& database, const ScoringTable& tabl
     keepPanel(settings.panel, work.results);
     int count = scoreIsolate(table, work.results, work.candidates, work.likelihoods);
     switch (strainOutcome(database, work.results, work.candidates, count, block.species)) {
-      case StrainOutcome::correct: ++outcomes.correct; break;
+      case StrainOutcome::correct:
+        ++outcomes.correct;
+        break;
       case StrainOutcome::wrong:
         ++outcomes.wrong;
         ++outcomes.takenFor[speciesOf(work.candidates[1])];
         break;
-      case StrainOutcome::unidentified: ++outcomes.unidentified; break;
+      case StrainOutcome::unidentified:
+        ++outcomes.unidentified;
+        break;
     }
   }
   return outcomes;
@@ -135,7 +139,8 @@ Simulation simulateStrains(const Database& database, const ScoringTable& table, 
                            SimulationProgress& progress) {
   Simulation simulation;
   simulation.species.resize(static_cast<size_t>(database.speciesCount));
-  const size_t blocks = settings.strainsPerSpecies > 0 ? blockCount(database.speciesCount, settings.strainsPerSpecies) : 0;
+  const size_t blocks =
+      settings.strainsPerSpecies > 0 ? blockCount(database.speciesCount, settings.strainsPerSpecies) : 0;
   const int threads = std::max(1, settings.threads);
   std::vector<StrainWork> strainWork(static_cast<size_t>(threads));
   for (StrainWork& work : strainWork) work.candidates = makeCandidates(database.speciesCount);

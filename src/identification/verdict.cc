@@ -27,14 +27,22 @@ Verdict verdictOfBest(float best, std::optional<double> bestStandardError) {
 
 const char* verdictName(Verdict verdict) {
   switch (verdict) {
-    case Verdict::noIdentification: return "no identification";
-    case Verdict::atypicalProfile: return "atypical profile";
-    case Verdict::excellent: return "excellent";
-    case Verdict::veryGood: return "very good";
-    case Verdict::good: return "good";
-    case Verdict::acceptable: return "acceptable";
-    case Verdict::lowDiscrimination: return "low discrimination";
-    case Verdict::tooFewTests: return "too few tests";
+    case Verdict::noIdentification:
+      return "no identification";
+    case Verdict::atypicalProfile:
+      return "atypical profile";
+    case Verdict::excellent:
+      return "excellent";
+    case Verdict::veryGood:
+      return "very good";
+    case Verdict::good:
+      return "good";
+    case Verdict::acceptable:
+      return "acceptable";
+    case Verdict::lowDiscrimination:
+      return "low discrimination";
+    case Verdict::tooFewTests:
+      return "too few tests";
   }
   return "";
 }

@@ -193,8 +193,7 @@ bool readCsvRow(CsvReader& reader, CsvRow& row) {
         builder.append(static_cast<char>(c));
       }
       c = nextByte(reader);
-      if (c >= 0 && c != delimiter && c != '\n' && c != '\r')
-        builder.fault("text follows the closing double quote");
+      if (c >= 0 && c != delimiter && c != '\n' && c != '\r') builder.fault("text follows the closing double quote");
     }
     // Unquoted text, or what follows a closing quote.
     while (c >= 0 && c != delimiter && c != '\n' && c != '\r') {

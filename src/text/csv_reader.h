@@ -73,9 +73,9 @@ class CsvCells {
 
 // One row as read, with its place in the file.
 struct CsvRow {
-  int row = 0;        // as a spreadsheet numbers rows: the header row is row 1
-  CsvCells cells;     // column 1 first
-  std::string fault;  // why the row could not be read as it stands; empty when it could
+  int row = 0;          // as a spreadsheet numbers rows: the header row is row 1
+  CsvCells cells;       // column 1 first
+  std::string fault;    // why the row could not be read as it stands; empty when it could
   int faultColumn = 0;  // the column the fault was found in; 0: the row as a whole
 };
 
@@ -90,7 +90,7 @@ struct CsvReader {
   std::size_t position = 0, end = 0;
   bool inputEnded = false;
   bool lineFeedMayFollow = false;  // the last row ended with a CR, and what came after it was not yet there
-  long long bytesRead = 0;  // from the input so far
+  long long bytesRead = 0;         // from the input so far
 };
 
 // A reader at the start of the input; a UTF-8 byte-order mark there is skipped.

@@ -11,7 +11,7 @@
 // tells `detail` on standard error once the terminal is given back; the
 // commands print `detail` alone.
 struct DataError {
-  std::string message;  // "File not found", "Type mismatch", ...
-  std::string detail;   // for a person: the file, the line, the item, what to do
+  std::string message;                         // "File not found", "Type mismatch", ...
+  std::string detail;                          // for a person: the file, the line, the item, what to do
   FailingStep step = FailingStep::unexpected;  // the step that failed, as the fatal report names it
 };

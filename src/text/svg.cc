@@ -52,12 +52,23 @@ std::string xmlText(std::string_view text) {
       continue;
     }
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out.append(text.substr(at, length));
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out.append(text.substr(at, length));
     }
     at += length;
   }
@@ -75,8 +86,8 @@ std::string svgNumber(double value) {
 
 void svgStart(std::string& out, double width, double height, std::string_view style) {
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + svgNumber(width) + "\" height=\"" +
-         svgNumber(height) + "\" viewBox=\"0 0 " + svgNumber(width) + " " + svgNumber(height) + "\">\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + svgNumber(width) + "\" height=\"" + svgNumber(height) +
+         "\" viewBox=\"0 0 " + svgNumber(width) + " " + svgNumber(height) + "\">\n";
   out += "<style>";
   out += style;
   out += "</style>\n";
@@ -87,8 +98,8 @@ void svgEnd(std::string& out) { out += "</svg>\n"; }
 
 void svgRect(std::string& out, double x, double y, double width, double height, std::string_view fill,
              std::string_view title) {
-  out += "<rect x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" width=\"" + svgNumber(width) +
-         "\" height=\"" + svgNumber(height) + "\" fill=\"";
+  out += "<rect x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" width=\"" + svgNumber(width) + "\" height=\"" +
+         svgNumber(height) + "\" fill=\"";
   out += fill;
   if (title.empty()) {
     out += "\"/>\n";

@@ -42,8 +42,10 @@ TEST(CommandLine, HelpVersionAndErrors) {
       {{"matrix", "import", "table.csv"}, 2, "DIR is required"},
       // An unknown option is named before the required ones it may have cost,
       // and the help to read is the command's own.
-      {{"identify", "--bogus"}, 2, "zytaxa: '--bogus' is not an option or argument of zytaxa identify\n"
-                                   "Run 'zytaxa identify --help' for more information.\n"},
+      {{"identify", "--bogus"},
+       2,
+       "zytaxa: '--bogus' is not an option or argument of zytaxa identify\n"
+       "Run 'zytaxa identify --help' for more information.\n"},
       {{"matrix", "import", "--bogus"}, 2, "Run 'zytaxa matrix import --help'"},
       {{"--clinical", dir.file("missing")}, 2, "zytaxa: --clinical " + dir.file("missing") + ": there is no directory"},
       {{"--general", dir.path}, 2, "zytaxa: --general " + dir.path + ": there is no ZYBORG.dat in " + dir.path},
@@ -66,7 +68,8 @@ TEST(CommandLine, DialogueAndCommandShareTheDataDirectory) {
   EXPECT_EQ(runProgram(dir.path, {"--data-dir=" + dir.path, "--printer=none"}, stop).status, 0);
   EXPECT_EQ(runProgram(dir.path, {"--data-dir", dir.path, "--printer", "none"}, stop).status, 0);
   TempDir elsewhere;
-  ProgramResult result = runProgram(elsewhere.path, {"--data-dir", dir.path, "identify", "--results", std::string(28, '0')}, "");
+  ProgramResult result =
+      runProgram(elsewhere.path, {"--data-dir", dir.path, "identify", "--results", std::string(28, '0')}, "");
   EXPECT_EQ(result.status, 0) << result.errors;
 }
 

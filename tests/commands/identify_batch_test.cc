@@ -4,6 +4,8 @@
 // batch's ring of rows when its reader is slower than its threads: the
 // threads must wait for their slots to be written out, and the records still
 // come out whole and in row order. Run under ThreadSanitizer in CI.
+#include "commands/identify_batch.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -11,13 +13,12 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "commands/identify_batch.h"
 #include "identification/record_text.h"
 #include "support/fixture_database.h"
 #include "support/piped_program.h"
@@ -219,7 +220,10 @@ TEST(IdentifyBatch, RefusedRowsLine) {
       {0, 10, {}, ""},
       {1, 1, {2}, "zytaxa: 1 of 1 row refused (row 2); their records say why\n"},
       {3, 1000, {4, 17, 99}, "zytaxa: 3 of 1,000 rows refused (rows 4, 17, 99); their records say why\n"},
-      {7, 12345, {2, 3, 4, 5, 1006}, "zytaxa: 7 of 12,345 rows refused (rows 2, 3, 4, 5, 1,006, ...); their records say why\n"},
+      {7,
+       12345,
+       {2, 3, 4, 5, 1006},
+       "zytaxa: 7 of 12,345 rows refused (rows 2, 3, 4, 5, 1,006, ...); their records say why\n"},
   };
   for (const Case& c : cases) {
     BatchOutcome outcome;
@@ -239,32 +243,63 @@ TEST(IdentifyBatch, ColumnsBesideTheResults) {
     std::string table;
     std::vector<std::string> options;
     int status;
-    std::string message;  // a part of standard error, or of the first record's error; "" for none
+    std::string message;             // a part of standard error, or of the first record's error; "" for none
     std::string firstRecordColumns;  // the first record's "columns", as JSON; "" for none
   };
   const std::string header = "strain,GERM,Sample no,Date\n";
   const Case cases[] = {
-      {"extra columns refused", header + "A,+,12,2026-01-02\n", {}, 2,
+      {"extra columns refused",
+       header + "A,+,12,2026-01-02\n",
+       {},
+       2,
        "row 1, column 3 (Sample no): 'Sample no' is not a test of the database, nor are 'Date' (column 4); to copy "
        "such columns into the records, give --keep-columns 'Sample no,Date'",
        ""},
-      {"kept, any case, unchanged", header + "A,+, 12 ,2026-01-02\n", {"--keep-columns", "sample no,DATE"}, 0, "",
+      {"kept, any case, unchanged",
+       header + "A,+, 12 ,2026-01-02\n",
+       {"--keep-columns", "sample no,DATE"},
+       0,
+       "",
        R"({"Sample no":" 12 ","Date":"2026-01-02"})"},
-      {"kept on a refused row", header + "A,x,12,\n", {"--keep-columns", "Sample no,Date"}, 1, "'x' is not a result",
+      {"kept on a refused row",
+       header + "A,x,12,\n",
+       {"--keep-columns", "Sample no,Date"},
+       1,
+       "'x' is not a result",
        R"({"Sample no":"12","Date":""})"},
-      {"one missing", header, {"--keep-columns", "Sample no,Date,Notes"}, 2,
-       "--keep-columns: the header row has no column 'Notes'", ""},
+      {"one missing",
+       header,
+       {"--keep-columns", "Sample no,Date,Notes"},
+       2,
+       "--keep-columns: the header row has no column 'Notes'",
+       ""},
       {"empty columns at the end", "strain,GERM,,\nA,+,,\nB,-\n", {}, 0, "", ""},
-      {"a cell under no name", "strain,GERM,,\nA,+,,x\n", {}, 1, "row 2, column 4: 'x' stands in a column with no name",
+      {"a cell under no name",
+       "strain,GERM,,\nA,+,,x\n",
+       {},
+       1,
+       "row 2, column 4: 'x' stands in a column with no name",
        ""},
       {"a column without a name between", "strain,,GERM\n", {}, 2, "row 1, column 2: the column has no name", ""},
-      {"the strain column by another name", "Strain ID,GERM\n", {}, 2,
-       "'Strain ID' is not a test of the database; is this the strain column? use --strain-column 'Strain ID'", ""},
+      {"the strain column by another name",
+       "Strain ID,GERM\n",
+       {},
+       2,
+       "'Strain ID' is not a test of the database; is this the strain column? use --strain-column 'Strain ID'",
+       ""},
       {"a sample column", "Sample,GERM\n", {}, 2, "is this the strain column? use --strain-column Sample", ""},
       {"picked", "Strain ID,GERM\nA,+\n", {"--strain-column", "strain id"}, 0, "", ""},
-      {"picked but not there", "GERM\n+\n", {"--strain-column", "Isolate"}, 2,
-       "--strain-column: the header row has no column 'Isolate'", ""},
-      {"no strain column", "GERM\n+\n", {}, 2, "the header row has no strain column: name it strain, or give --strain-column NAME",
+      {"picked but not there",
+       "GERM\n+\n",
+       {"--strain-column", "Isolate"},
+       2,
+       "--strain-column: the header row has no column 'Isolate'",
+       ""},
+      {"no strain column",
+       "GERM\n+\n",
+       {},
+       2,
+       "the header row has no strain column: name it strain, or give --strain-column NAME",
        ""},
   };
   SmallMatrix matrix;
@@ -299,11 +334,13 @@ TEST(IdentifyBatch, ColumnsBesideTheResults) {
 
   // In CSV the kept columns follow the record's own, under their names.
   matrix.dir.write("in.csv", header + "\"A, 1\",+,12;5,\n");
-  ProgramResult csv = matrix.run({"--input", matrix.dir.file("in.csv"), "--format", "csv", "--keep-columns", "Date,Sample no"});
+  ProgramResult csv =
+      matrix.run({"--input", matrix.dir.file("in.csv"), "--format", "csv", "--keep-columns", "Date,Sample no"});
   ASSERT_EQ(csv.status, 0) << csv.errors;
-  EXPECT_EQ(csv.transcript.substr(0, csv.transcript.find('\n') + 1),
-            "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error,tied,"
-            "Sample no,Date\r\n");
+  EXPECT_EQ(
+      csv.transcript.substr(0, csv.transcript.find('\n') + 1),
+      "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error,tied,"
+      "Sample no,Date\r\n");
   EXPECT_NE(csv.transcript.find("\r\n\"A, 1\",2,1,"), std::string::npos) << csv.transcript;
   EXPECT_NE(csv.transcript.find(",\"12;5\",\r\n"), std::string::npos) << csv.transcript;
 
@@ -331,7 +368,8 @@ TEST(IdentifyBatch, CsvForSpreadsheets) {
   const Case cases[] = {
       {{"--format", "csv"}, "strain,row,rank,", "\r\n,,1,1,Alpha,0.95,"},
       {{"--format", "csv", "--delimiter", ";"}, "strain;row;rank;", "\r\n;;1;1;Alpha;0.95;"},
-      {{"--format", "csv", "--delimiter", "tab", "--bom"}, "\xEF\xBB\xBFstrain\trow\trank\t",
+      {{"--format", "csv", "--delimiter", "tab", "--bom"},
+       "\xEF\xBB\xBFstrain\trow\trank\t",
        "\r\n\t\t1\t1\tAlpha\t0.95\t"},
   };
   for (const Case& c : cases) {
@@ -359,9 +397,9 @@ TEST(IdentifyBatch, ShownScores) {
     const char* shown;
   };
   const Case cases[] = {
-      {0.99857f, "0.998"},  {0.999f, "0.999"},  {0.99951f, "1.000"},     {0.98951f, "0.989"},
-      {0.99f, "0.990"},     {0.89951f, "0.899"}, {0.9f, "0.900"},         {0.79961f, "0.799"},
-      {0.0096f, "0.009"},   {0.5004f, "0.500"},  {0.50051f, "0.501"},
+      {0.99857f, "0.998"}, {0.999f, "0.999"},   {0.99951f, "1.000"}, {0.98951f, "0.989"},
+      {0.99f, "0.990"},    {0.89951f, "0.899"}, {0.9f, "0.900"},     {0.79961f, "0.799"},
+      {0.0096f, "0.009"},  {0.5004f, "0.500"},  {0.50051f, "0.501"},
   };
   for (const Case& c : cases) EXPECT_EQ(shownScore(c.score), c.shown) << c.score;
 }
@@ -466,7 +504,8 @@ TEST(IdentifyBatch, ASlowReaderHoldsTheThreadsAndTheRecordsStayInOrder) {
   TempDir dir;
   const std::string dataDir = std::string(ZYTAXA_SOURCE_DIR) + "/tests/sessions/data";
   dir.write("table.csv", clinicalTable(dataDir));
-  const std::vector<std::string> common = {"identify", "--data-dir", dataDir, "--input", "table.csv", "--format", "json"};
+  const std::vector<std::string> common = {"identify",  "--data-dir", dataDir, "--input",
+                                           "table.csv", "--format",   "json"};
   std::vector<std::string> one = common, many = common;
   one.insert(one.end(), {"--threads", "1"});
   many.insert(many.end(), {"--threads", "8"});

@@ -172,16 +172,28 @@ TEST(IdentifyCommand, BatchRecordsAndExitStatus) {
       {"tab", "strain\tARTH\nA\t+\n", 0, {"A"}, ""},
       {"quotes", "\"strain\",\"Germ tube\"\n\"A, \"\"1\"\"\",\"+\"\n", 0, {"A, \"1\""}, ""},
       {"empty rows have no record", "strain,GERM\n\nA,+\n,\n", 0, {"A"}, ""},
-      {"a bad cell", "strain,GERM,CHLA\nA,+,-\nB,+,x\nC,-,-\n", 1,
+      {"a bad cell",
+       "strain,GERM,CHLA\nA,+,-\nB,+,x\nC,-,-\n",
+       1,
        {"A", "error: row 3, column 3 (CHLA): 'x' is not a result", "C"},
        "zytaxa: 1 of 3 rows refused (row 3); their records say why\n"},
-      {"too many cells", "strain,GERM\nA,+,+\nB,-\n", 1,
-       {"error: row 2, column 3: 3 cells where the header row has 2", "B"}, "1 of 2 rows refused (row 2)"},
-      {"a quote not closed", "strain,GERM\nA,\"+\n", 1, {"error: row 2, column 2 (GERM): the double quote"},
+      {"too many cells",
+       "strain,GERM\nA,+,+\nB,-\n",
+       1,
+       {"error: row 2, column 3: 3 cells where the header row has 2", "B"},
+       "1 of 2 rows refused (row 2)"},
+      {"a quote not closed",
+       "strain,GERM\nA,\"+\n",
+       1,
+       {"error: row 2, column 2 (GERM): the double quote"},
        "1 of 1 row refused (row 2)"},
       {"no strain column", "GERM,CHLA\n+,-\n", 2, {}, "row 1: the header row has no strain column"},
       {"an unknown column", "strain,GERM,XYZW\n", 2, {}, "row 1, column 3 (XYZW): 'XYZW' is not a test"},
-      {"a test named twice", "strain,GERM,Germ tube\n", 2, {}, "row 1, column 3 (Germ tube): the test Germ tube is named twice"},
+      {"a test named twice",
+       "strain,GERM,Germ tube\n",
+       2,
+       {},
+       "row 1, column 3 (Germ tube): the test Germ tube is named twice"},
       {"no header row", "", 2, {}, "there is no header row"},
   };
   SmallMatrix matrix;
@@ -218,8 +230,11 @@ TEST(IdentifyCommand, BatchRowsMatchSingleIsolatesInOrder) {
   std::vector<std::string> singles;
   for (int k = 0; k < 400; ++k) {
     std::string codes = lines[k % 5];
-    table += std::string(1, codes[3]) + "," + codes[2] + ",S" + std::to_string(k) + "," + codes[1] + "," + codes[0] + "\r\n";
-    if (k < 5) singles.push_back(matrix.run({"--results", codes, "--strain", "S" + std::to_string(k), "--format", "json"}).transcript);
+    table +=
+        std::string(1, codes[3]) + "," + codes[2] + ",S" + std::to_string(k) + "," + codes[1] + "," + codes[0] + "\r\n";
+    if (k < 5)
+      singles.push_back(
+          matrix.run({"--results", codes, "--strain", "S" + std::to_string(k), "--format", "json"}).transcript);
   }
   for (const char* threads : {"1", "7"}) {
     ProgramResult result = matrix.run({"--input", "-", "--format", "json", "--threads", threads}, table);
@@ -245,7 +260,8 @@ TEST(IdentifyCommand, TextAndCsvFormats) {
   ProgramResult text = matrix.run({"--results", "+-0+", "--strain", "T-1"});
   ASSERT_EQ(text.status, 0) << text.errors;
   EXPECT_EQ(text.transcript.rfind("Strain T-1: ", 0), 0u) << text.transcript;
-  EXPECT_NE(text.transcript.find("Verdict: low discrimination; Alpha yeast, Gamma, yeast and Beta yeast\n    together reach 1.000"),
+  EXPECT_NE(text.transcript.find(
+                "Verdict: low discrimination; Alpha yeast, Gamma, yeast and Beta yeast\n    together reach 1.000"),
             std::string::npos)
       << text.transcript;
   std::istringstream lines(text.transcript);
@@ -254,7 +270,8 @@ TEST(IdentifyCommand, TextAndCsvFormats) {
   ProgramResult csv = matrix.run({"--results", "+-0+", "--strain", "T-1", "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.errors;
   EXPECT_EQ(csv.transcript.substr(0, csv.transcript.find('\n') + 1),
-            "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error,tied\r\n");
+            "strain,row,rank,number,name,score,modal_likelihood_fraction,distance,distance_se,against,verdict,error,"
+            "tied\r\n");
   EXPECT_NE(csv.transcript.find("\r\nT-1,,1,1,Alpha yeast,"), std::string::npos) << csv.transcript;
   EXPECT_NE(csv.transcript.find(",low discrimination,,\r\n"), std::string::npos) << csv.transcript;
   EXPECT_NE(csv.transcript.find("\r\nT-1,,2,3,\"Gamma, yeast\","), std::string::npos) << csv.transcript;
@@ -298,7 +315,8 @@ TEST(IdentifyCommand, TiedCandidatesShareARank) {
   std::string csv = run({"--format", "csv"});
   EXPECT_NE(csv.find("\r\n,,1,2,Beta yeast,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\r\n,,1,4,Delta yeast,"), std::string::npos) << csv;
-  EXPECT_NE(csv.find(",low discrimination,,yes\r\n,,1,4,"), std::string::npos) << csv;  // the verdict once, on the first row
+  EXPECT_NE(csv.find(",low discrimination,,yes\r\n,,1,4,"), std::string::npos)
+      << csv;  // the verdict once, on the first row
   EXPECT_NE(csv.find("\r\n,,3,1,Alpha yeast,"), std::string::npos) << csv;
 }
 
@@ -307,10 +325,8 @@ TEST(IdentifyCommand, TiedCandidatesShareARank) {
 TEST(IdentifyCommand, TextKeepsALongSpeciesNameWhole) {
   TempDir dir;
   const std::string longName = "Candida " + std::string(292, 'x');
-  writeFixtureDatabase(dir.path, FixtureDatabase{kClinical,
-                                                 {longName, "Beta yeast"},
-                                                 {"Germ tube", "CHLA"},
-                                                 {{90, 10}, {20, 70}}});
+  writeFixtureDatabase(
+      dir.path, FixtureDatabase{kClinical, {longName, "Beta yeast"}, {"Germ tube", "CHLA"}, {{90, 10}, {20, 70}}});
   ProgramResult text = runProgram(dir.path, {"identify", "--matrix", dir.path, "--results", "+-"}, "");
   ASSERT_EQ(text.status, 0) << text.errors;
   std::size_t named = text.transcript.find("    1 " + longName + "\n" + std::string(6 + 42, ' '));
@@ -330,7 +346,8 @@ TEST(IdentifyCommand, UnusableCommandLinesAndDatabases) {
   const Case cases[] = {
       {{"identify", "--matrix", matrix.dir.path}, "--results"},
       {{"identify", "--matrix", matrix.dir.path, "--results", "+-0+", "--tests", "ARTH=+"}, "--results"},
-      {{"identify", "--matrix", matrix.dir.path, "--results", "+-0"}, "--results: 3 results where the database has 4 tests"},
+      {{"identify", "--matrix", matrix.dir.path, "--results", "+-0"},
+       "--results: 3 results where the database has 4 tests"},
       {{"identify", "--matrix", matrix.dir.path, "--results", "+-0x"}, "'x' is not a result"},
       {{"identify", "--matrix", matrix.dir.path, "--tests", "NOPE=+"}, "'NOPE' is not a test of the database"},
       {{"identify", "--matrix", matrix.dir.path, "--tests", "ARTH=+,arth=-"}, "the test ARTH is named twice"},

@@ -15,12 +15,12 @@
 #include "database/built_in_items.h"
 #include "database/matrix.h"
 #include "dialogue/load_database.h"
-#include "identification/scoring.h"
 #include "dialogue/run_state.h"
+#include "identification/scoring.h"
 #include "support/program_run.h"
+#include "support/scoring_shortcut.h"
 #include "support/temp_dir.h"
 #include "support/test_console.h"
-#include "support/scoring_shortcut.h"
 
 namespace fs = std::filesystem;
 
@@ -155,8 +155,8 @@ TEST(IdentifySessions, ScoresAndOrderAreTheDialogues) {
     ASSERT_NE(isolate.databaseType, 0) << "the database of the species list is not known";
     ++perDatabase[isolate.databaseType];
     const std::string db = isolate.databaseType == 1 ? "clinical" : "general";
-    std::vector<std::string> args = {"identify", "--db", db, "--strain", isolate.strain, "--results", isolate.results,
-                                     "--format", "json"};
+    std::vector<std::string> args = {"identify",  "--db",          db,         "--strain", isolate.strain,
+                                     "--results", isolate.results, "--format", "json"};
     if (isolate.ownMatrix.empty()) {
       args.insert(args.end(), {"--data-dir", (kSessionDir / "data").string()});
     } else {

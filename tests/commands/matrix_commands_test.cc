@@ -116,12 +116,21 @@ TEST(MatrixCheckCommand, SaysWhereAMatrixServes) {
   };
   const FixtureDatabase clinical = makeFixtureDatabase(kClinical);
   const Case cases[] = {
-      {"a small matrix", nullptr, {}, 0,
+      {"a small matrix",
+       nullptr,
+       {},
+       0,
        {"m, the clinical files: 3 species, 4 tests, 12 values; 0 faults, 0 warnings",
         "usable: by the dialogue as its clinical database with --clinical m, and by zytaxa identify --matrix m\n"}},
-      {"the built-in size", &clinical, {}, 0,
+      {"the built-in size",
+       &clinical,
+       {},
+       0,
        {"warning: m/ZYAIDAT.dat, line 1", "(28 species x 28 tests): --data-dir m\n"}},
-      {"beyond the dialogue's tables", &tooManySpecies, {"--as", "general"}, 0,
+      {"beyond the dialogue's tables",
+       &tooManySpecies,
+       {"--as", "general"},
+       0,
        {"435 species, 1 test", "usable: by zytaxa identify --matrix m --db general; too large for the dialogue"}},
       {"a fault", &faulty, {}, 1, {"fault: m/ZYAORG.dat, line 2, item 1: 'Alpha'", "not usable"}},
   };
@@ -138,7 +147,8 @@ TEST(MatrixCheckCommand, SaysWhereAMatrixServes) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     ProgramResult result = zytaxa(dir, args);
     EXPECT_EQ(result.status, c.status) << result.errors;
-    for (const std::string& line : c.lines) EXPECT_NE(result.transcript.find(line), std::string::npos) << result.transcript;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(result.transcript.find(line), std::string::npos) << result.transcript;
   }
 }
 
@@ -161,7 +171,8 @@ TEST(ImportedMatrix, IsTheSessionsMatrixAndIdentifiesWithItsNames) {
   ProgramResult imported = zytaxa(dir, {"matrix", "import", kSessionMatrix + "/matrix.csv", "m"});
   ASSERT_EQ(imported.status, 0) << imported.errors;
   for (const std::string& file : setFiles(kClinical))
-    EXPECT_TRUE(readWholeFile(dir.file(std::string("m/") + file)) == readWholeFile(kSessionMatrix + "/" + file)) << file;
+    EXPECT_TRUE(readWholeFile(dir.file(std::string("m/") + file)) == readWholeFile(kSessionMatrix + "/" + file))
+        << file;
 
   ProgramResult result =
       zytaxa(dir, {"identify", "--matrix", "m", "--tests", "GERM=-,CHLA=-,HYPH=-,ARTH=+", "--format", "json"});

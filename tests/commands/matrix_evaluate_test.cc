@@ -2,7 +2,6 @@
 // picture, its seed, its errors and its interruption, on a matrix of three
 // species by three tests.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -58,7 +57,8 @@ TEST(MatrixEvaluate, JsonFigures) {
     double selfScore;
     int rank, nearest, separatingTests;
   };
-  const Expected expected[] = {{405000.0 / 726250, 1, 2, 0}, {320000.0 / 726250, 2, 1, 0}, {451250.0 / 476250, 1, 2, 2}};
+  const Expected expected[] = {
+      {405000.0 / 726250, 1, 2, 0}, {320000.0 / 726250, 2, 1, 0}, {451250.0 / 476250, 1, 2, 2}};
   const Json& species = report["species"];
   ASSERT_EQ(species.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
@@ -120,7 +120,8 @@ TEST(MatrixEvaluate, TextReportForAPerson) {
   ProgramResult result = matrix.run({"--strains", "400"});
   ASSERT_EQ(result.status, 0) << result.errors;
   const std::string& text = result.transcript;
-  EXPECT_EQ(listAfter(text, "  Species with the same typical profile:"), (std::vector<std::string>{"Alpha yeast and Beta & <yeast>"}));
+  EXPECT_EQ(listAfter(text, "  Species with the same typical profile:"),
+            (std::vector<std::string>{"Alpha yeast and Beta & <yeast>"}));
   EXPECT_EQ(listAfter(text, "  Pairs that no test separates by more than 60 points:"),
             (std::vector<std::string>{"Alpha yeast and Beta & <yeast>"}));
   EXPECT_EQ(listAfter(text, "  Useless tests, which separate no pair:"), (std::vector<std::string>{"T3"}));
@@ -132,7 +133,8 @@ TEST(MatrixEvaluate, TextReportForAPerson) {
   }
   // Gamma, the best identified, comes last in the species table.
   std::vector<std::string> lines = linesOf(text);
-  auto table = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("   No. ", 0) == 0; });
+  auto table =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("   No. ", 0) == 0; });
   ASSERT_NE(table, lines.end());
   std::vector<std::string> rows;  // a species' first line; its details are indented further
   for (auto line = table + 1; line != lines.end() && !line->empty(); ++line) {
@@ -148,7 +150,8 @@ TEST(MatrixEvaluate, CsvTablesForFurtherWork) {
   ASSERT_EQ(result.status, 0) << result.errors;
   std::vector<std::string> lines = linesOf(result.transcript);
   ASSERT_EQ(lines.size(), 12u);
-  EXPECT_EQ(lines[0], "number,name,self_score,self_rank,nearest,separating_tests,correct,wrong,unidentified,top_confusion\r");
+  EXPECT_EQ(lines[0],
+            "number,name,self_score,self_rank,nearest,separating_tests,correct,wrong,unidentified,top_confusion\r");
   EXPECT_EQ(lines[3].rfind("3,\"Gamma, yeast\",", 0), 0u) << lines[3];
   EXPECT_EQ(lines[4], "\r");
   EXPECT_EQ(lines[5], "test,pairs_separated,bits,useless,name\r");
@@ -164,9 +167,12 @@ TEST(MatrixEvaluate, CsvTablesForFurtherWork) {
 // seed another one.
 TEST(MatrixEvaluate, TheSeedDecidesTheReport) {
   SmallMatrix matrix;
-  ProgramResult one = matrix.run({"--format", "json", "--strains", "3000", "--error", "0.05", "--seed", "11", "--threads", "1"});
-  ProgramResult four = matrix.run({"--format", "json", "--strains", "3000", "--error", "0.05", "--seed", "11", "--threads", "4"});
-  ProgramResult other = matrix.run({"--format", "json", "--strains", "3000", "--error", "0.05", "--seed", "12", "--threads", "4"});
+  ProgramResult one =
+      matrix.run({"--format", "json", "--strains", "3000", "--error", "0.05", "--seed", "11", "--threads", "1"});
+  ProgramResult four =
+      matrix.run({"--format", "json", "--strains", "3000", "--error", "0.05", "--seed", "11", "--threads", "4"});
+  ProgramResult other =
+      matrix.run({"--format", "json", "--strains", "3000", "--error", "0.05", "--seed", "12", "--threads", "4"});
   ASSERT_EQ(one.status, 0) << one.errors;
   EXPECT_EQ(one.transcript, four.transcript);
   EXPECT_NE(one.transcript, other.transcript);
@@ -233,7 +239,9 @@ TEST(MatrixEvaluate, Errors) {
       {{"matrix", "evaluate", "--as", "general", "--db", "clinical"}, 2, "--as"},
       {{"matrix", "evaluate", empty.path}, 1, "ZYAORG.dat not found"},
       {{"matrix", "evaluate", matrix.dir.path, "--as", "general"}, 1, "ZYBORG.dat not found"},
-      {{"matrix", "evaluate", outOfRange.dir.path}, 1, "species 2 (Beta & <yeast>), test 2 (Tee two): 101 is not a percentage"},
+      {{"matrix", "evaluate", outOfRange.dir.path},
+       1,
+       "species 2 (Beta & <yeast>), test 2 (Tee two): 101 is not a percentage"},
       {{"matrix", "evaluate", matrix.dir.path, "--svg", empty.file("no/such/dir/x.svg")}, 1, "cannot write"},
   };
   for (const Case& c : cases) {
@@ -253,8 +261,8 @@ TEST(MatrixEvaluate, InterruptionStopsCleanly) {
   std::string svg = pictures.file("confusion.svg");
   RunOptions ctrlC;
   ctrlC.signal = SIGINT;
-  ProgramResult result =
-      runProgram(matrix.dir.path, {"matrix", "evaluate", matrix.dir.path, "--strains", "100000000", "--svg", svg}, "", ctrlC);
+  ProgramResult result = runProgram(
+      matrix.dir.path, {"matrix", "evaluate", matrix.dir.path, "--strains", "100000000", "--svg", svg}, "", ctrlC);
   EXPECT_EQ(result.status, 130);
   EXPECT_EQ(result.errors, "zytaxa: interrupted\n");
   EXPECT_EQ(result.transcript, "");

@@ -44,48 +44,63 @@ TEST(MatrixImport, RefusalsAndWarningsWithTheirRowAndColumn) {
   const Case cases[] = {
       {"no species name", "s,A,B\n,50,50\n", {"fault t.csv, row 2, column 1: | the species has no name"}},
       {"a species name of blanks", "s,A,B\n   ,50,50\n", {"fault t.csv, row 2, column 1: | the species has no name"}},
-      {"a species twice", "s,A\nGenus a,50\nGenus b,50\nGenus a,60\n",
+      {"a species twice",
+       "s,A\nGenus a,50\nGenus b,50\nGenus a,60\n",
        {"fault t.csv, row 4, column 1: | 'Genus a' is the species name of row 2 already"}},
-      {"a test twice", "s,TA,TB,TA\nGenus a,1,2,3\n",
+      {"a test twice",
+       "s,TA,TB,TA\nGenus a,1,2,3\n",
        {"fault t.csv, row 1, column 4: | 'TA' is the test name of column 2 already"}},
-      {"test names alike in four characters", "s,FGLU,FGLUC\nGenus a,50,50\n",
+      {"test names alike in four characters",
+       "s,FGLU,FGLUC\nGenus a,50,50\n",
        {"fault t.csv, row 1, column 3: | 'FGLUC' begins with the same four characters as 'FGLU' of column 2"}},
-      {"alike in another case, and long", "s,MALT,Maltose\nGenus a,50,50\n",
+      {"alike in another case, and long",
+       "s,MALT,Maltose\nGenus a,50,50\n",
        {"fault t.csv, row 1, column 3: | same four characters as 'MALT'",
         "warning t.csv, row 1, column 3: | 'Maltose' is 7 characters long: the line entry shows its first 5"}},
       {"a test without a name", "s,TA,\nGenus a,50,50\n", {"fault t.csv, row 1, column 3: | the test has no name"}},
-      {"a decimal value", "s,TA,TB\nGenus a,5.5,50\n",
+      {"a decimal value",
+       "s,TA,TB\nGenus a,5.5,50\n",
        {"fault t.csv, row 2, column 2 (TA): | '5.5' is not a whole number from 0 to 100"}},
-      {"a value above 100", "s,TA,TB\nGenus a,50,101\n",
+      {"a value above 100",
+       "s,TA,TB\nGenus a,50,101\n",
        {"fault t.csv, row 2, column 3 (TB): | '101' is not a whole number from 0 to 100"}},
       {"a negative value", "s,TA\nGenus a,-1\n", {"fault t.csv, row 2, column 2 (TA): | '-1' is not a whole number"}},
       {"a value of text", "s,TA\nGenus a,pos\n", {"fault t.csv, row 2, column 2 (TA): | 'pos' is not a whole number"}},
       {"no value", "s,TA,TB\nGenus a,,50\n", {"fault t.csv, row 2, column 2 (TA): | no value"}},
-      {"too few cells", "s,TA,TB\nGenus a,50\n",
+      {"too few cells",
+       "s,TA,TB\nGenus a,50\n",
        {"fault t.csv, row 2, column 3 (TB): | the row has 2 cells where the header row has 3"}},
-      {"too many cells", "s,TA,TB\nGenus a,50,50,50\n",
+      {"too many cells",
+       "s,TA,TB\nGenus a,50,50,50\n",
        {"fault t.csv, row 2, column 4: | the row has 4 cells where the header row has 3"}},
       {"a quote not closed", "s,TA\n\"Genus a,50\n", {"fault t.csv, row 2, column 1: | is not closed"}},
       {"no species", "s,TA,TB\n\n", {"fault t.csv: | the table holds no species"}},
       {"no header row", "", {"fault t.csv, row 1: | there is no header row"}},
       {"a header row without tests", "species\nGenus a\n", {"fault t.csv, row 1: | the header row names no test"}},
-      {"a character code page 437 lacks", "s,TA\nCandida \xC4\x81,50\n",
+      {"a character code page 437 lacks",
+       "s,TA\nCandida \xC4\x81,50\n",
        {"fault t.csv, row 2, column 1: | the species name 'Candida \xC4\x81': '\xC4\x81' (U+0101) is not a "
         "character of code page 437"}},
       {"a control character", "s,TA\n\"Genus\ta\",50\n", {"fault t.csv, row 2, column 1: | U+0009 is not a character"}},
-      {"Latin-1 instead of UTF-8", "s,TA\nCandida \xE9,50\n",
+      {"Latin-1 instead of UTF-8",
+       "s,TA\nCandida \xE9,50\n",
        {"fault t.csv, row 2, column 1: | the byte 0xE9 is not UTF-8"}},
-      {"a name that begins with a quote", "s,TA\n\"\"\"Alpha\"\" yeast\",50\n",
+      {"a name that begins with a quote",
+       "s,TA\n\"\"\"Alpha\"\" yeast\",50\n",
        {"fault t.csv, row 2, column 1: | cannot be written in the data files"}},
-      {"a comma and a quote", "s,TA\n\"Genus a, \"\"b\"\"\",50\n",
+      {"a comma and a quote",
+       "s,TA\n\"Genus a, \"\"b\"\"\",50\n",
        {"fault t.csv, row 2, column 1: | cannot be written in the data files"}},
-      {"every fault, row by row", "s,TA,TB\nGenus a,x,50\n,50,50\nGenus a,50\n",
+      {"every fault, row by row",
+       "s,TA,TB\nGenus a,x,50\n,50,50\nGenus a,50\n",
        {"fault t.csv, row 2, column 2 (TA): | 'x'", "fault t.csv, row 3, column 1: | no name",
         "fault t.csv, row 4, column 3 (TB): | 2 cells"}},
-      {"0 and 100, once for the row", "s,TA,TB,TC\nGenus a,0,50,100\nGenus b,50,50,50\n",
+      {"0 and 100, once for the row",
+       "s,TA,TB,TC\nGenus a,0,50,100\nGenus b,50,50,50\n",
        {"warning t.csv, row 2: | 0 in column 2 (TA), 100 in column 4 (TC): a single aberrant result then rules the "
         "species out"}},
-      {"a species name too long for its score", "s,TA\n" + name49 + ",50\n",
+      {"a species name too long for its score",
+       "s,TA\n" + name49 + ",50\n",
        {"warning t.csv, row 2, column 1: | is 49 characters long: beyond 48 its score goes to the next line"}},
       {"48 characters, a five-character test and 1..99", "s,HYPHA\n" + std::string(48, 'x') + ",1\nb,99\n", {}},
   };
@@ -110,7 +125,8 @@ TEST(MatrixImport, TablesBeyondTheLimitsAreRefusedWithoutHoldingThem) {
 
   ImportedTable wide = tableOf(wideHeader + "\nGenus a,50\n");
   ASSERT_EQ(wide.findings.size(), 1u);
-  EXPECT_EQ(findingTexts(wide)[0], "fault t.csv, row 1: the header row names 10001 tests, more than the 10000 a matrix may have");
+  EXPECT_EQ(findingTexts(wide)[0],
+            "fault t.csv, row 1: the header row names 10001 tests, more than the 10000 a matrix may have");
 
   ImportedTable tall = tableOf(tallTable);
   ASSERT_EQ(tall.faults(), 1);
@@ -186,7 +202,8 @@ TEST(MatrixImport, WarningsAreToldAndTheTableIsImported) {
   ImportRun run;
   ProgramResult result = run.import("s,TA\nGenus a,0\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.errors.find("zytaxa: warning: t.csv, row 2: 0 in column 2 (TA)"), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find("zytaxa: warning: t.csv, row 2: 0 in column 2 (TA)"), std::string::npos)
+      << result.errors;
   EXPECT_EQ(run.file("ZYAIDAT.dat"), "0\r\n");
 }
 
@@ -215,7 +232,8 @@ TEST(MatrixImport, AFailedImportLeavesTheDirectoryAsItWas) {
     const fs::path out = fs::path(run.dir.path) / "out";
     if (c.directoryThere) fs::create_directory(out);
     if (c.filesThere) {
-      for (const char* name : {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat"}) run.dir.write(std::string("out/") + name, "old");
+      for (const char* name : {"ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat"})
+        run.dir.write(std::string("out/") + name, "old");
     }
     ProgramResult result = c.csv.empty() ? runProgram(run.dir.path, {"matrix", "import", "missing.csv", "out"}, "")
                                          : run.import(c.csv, c.options);
@@ -241,7 +259,8 @@ TEST(MatrixImport, ForceReplacesTheFilesThere) {
   EXPECT_EQ(run.file("ZYATES.dat"), "TB\r\nTC\r\n");
   EXPECT_EQ(run.file("ZYAIDAT.dat"), "60,70\r\n");
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(run.dir.file("out"))) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(run.dir.file("out")))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"ZYA.manifest", "ZYAIDAT.dat", "ZYAORG.dat", "ZYATES.dat"}));
 }

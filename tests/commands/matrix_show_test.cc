@@ -1,7 +1,6 @@
 // zytaxa matrix show: the symbols, the pages and their colours, and the heat
 // map, on a matrix of two species by three tests.
 #include "commands/matrix_show.h"
-#include "database/matrix_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 
 #include "commands/heat_map_svg.h"
 #include "database/matrix.h"
+#include "database/matrix_rules.h"
 #include "support/fixture_database.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -20,8 +20,9 @@ namespace {
 struct SmallMatrix {
   TempDir dir;
   SmallMatrix() {
-    writeFixtureDatabase(dir.path, FixtureDatabase{kClinical, {"Alpha", "Beta & <yeast>"}, {"T1", "LONGNAME", "T3"},
-                                                   {{100, 50, 15}, {85, 84, 16}}});
+    writeFixtureDatabase(
+        dir.path, FixtureDatabase{
+                      kClinical, {"Alpha", "Beta & <yeast>"}, {"T1", "LONGNAME", "T3"}, {{100, 50, 15}, {85, 84, 16}}});
   }
   Matrix read() const { return readMatrix(catalogueFiles(kClinical, dir.path)); }
 };
@@ -62,7 +63,8 @@ TEST(MatrixShow, PagesFitTheWidth) {
        "\nTest 3 of 3\nNo. Species          T3\n  1 Alpha           15-\n  2 Beta & <yeast>  16v\n"},
   };
   Matrix matrix = small.read();
-  for (const Case& c : cases) EXPECT_EQ(matrixPages(matrix, "small", ShowLayout{c.width, false}), heading + c.pages) << c.width;
+  for (const Case& c : cases)
+    EXPECT_EQ(matrixPages(matrix, "small", ShowLayout{c.width, false}), heading + c.pages) << c.width;
 }
 
 TEST(MatrixShow, ColourOnlyWhenAsked) {
@@ -81,7 +83,8 @@ TEST(MatrixShow, HeatMapIsWellFormedAndNamesEverything) {
   XmlReading reading = readXml(heatMapSvg(small.read(), "small"));
   ASSERT_TRUE(reading.wellFormed) << reading.error;
   EXPECT_EQ(reading.root, "svg");
-  for (const char* name : {"Alpha", "Beta & <yeast>", "T1", "LONGNAME", "T3"}) EXPECT_TRUE(hasText(reading, name)) << name;
+  for (const char* name : {"Alpha", "Beta & <yeast>", "T1", "LONGNAME", "T3"})
+    EXPECT_TRUE(hasText(reading, name)) << name;
   EXPECT_TRUE(hasText(reading, "100+"));
   EXPECT_TRUE(hasText(reading, "Beta & <yeast>, LONGNAME: 84%"));  // each cell's title
 }
@@ -101,7 +104,8 @@ TEST(MatrixShow, Program) {
   EXPECT_EQ(picture.transcript, "");
   EXPECT_TRUE(readXml(readWholeFile(svg)).wellFormed);
 
-  ProgramResult unwritable = runProgram(small.dir.path, {"matrix", "show", small.dir.path, "--svg", small.dir.file("no/x.svg")}, "");
+  ProgramResult unwritable =
+      runProgram(small.dir.path, {"matrix", "show", small.dir.path, "--svg", small.dir.file("no/x.svg")}, "");
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.errors.find("cannot write"), std::string::npos);
   EXPECT_EQ(runProgram(small.dir.path, {"matrix", "show"}, "").status, 2);

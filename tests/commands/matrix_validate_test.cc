@@ -127,8 +127,9 @@ TEST(MatrixValidate, FiguresWorkedOutByHand) {
     EXPECT_EQ(verdicts[0]["verdict"], "excellent");  // the most trusted first
     for (const Json& verdict : verdicts) {
       SCOPED_TRACE(verdict["verdict"].get<std::string>());
-      auto expected = std::find_if(c.verdicts.begin(), c.verdicts.end(),
-                                   [&](const VerdictCount& v) { return v.verdict == verdict["verdict"].get<std::string>(); });
+      auto expected = std::find_if(c.verdicts.begin(), c.verdicts.end(), [&](const VerdictCount& v) {
+        return v.verdict == verdict["verdict"].get<std::string>();
+      });
       if (expected == c.verdicts.end()) {
         EXPECT_EQ(verdict["strains"], 0);  // an empty bucket has no share
         EXPECT_TRUE(verdict["right_share"].is_null());

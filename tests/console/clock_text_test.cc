@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "console/clock_text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -13,9 +13,12 @@ TEST(ClockText, DateIsMonthDayYear) {
 }
 
 TEST(ClockText, SecondsAreRoundedFromHundredths) {
-  struct Case { int hour, minute, second, hundredths; const char* text; };
+  struct Case {
+    int hour, minute, second, hundredths;
+    const char* text;
+  };
   const Case cases[] = {
-      {9, 5, 30, 0, "09:05:30"},  {9, 5, 30, 49, "09:05:30"}, {9, 5, 30, 50, "09:05:31"},
+      {9, 5, 30, 0, "09:05:30"},  {9, 5, 30, 49, "09:05:30"},  {9, 5, 30, 50, "09:05:31"},
       {9, 5, 59, 50, "09:06:00"}, {9, 59, 59, 99, "10:00:00"}, {23, 59, 59, 50, "24:00:00"},
   };
   for (const Case& c : cases) {

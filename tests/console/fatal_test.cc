@@ -1,9 +1,10 @@
+#include "console/fatal.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "console/console.h"
-#include "console/fatal.h"
 #include "console/input.h"
 #include "support/test_console.h"
 
@@ -33,9 +34,11 @@ TEST(FatalReport, FailShowsTheReportWaitsForAKeyAndEndsWithStatusOne) {
   Console console;
   useTestConsole(console, "k");
   printText(console, "before", PrintEnding::noEnd);
-  EXPECT_EQ(endStatus(console, [](Console& c) { fail(c, "Input past end of file", FailingStep::endOfFile); }), kExitFatal);
-  std::regex form("before\nInput past end of file in line [0-9]+ of module ZYTAXAI  at address "
-                  "[0-9A-F]{4}:[0-9A-F]{4}\n\nHit any key to return to system\n\n");
+  EXPECT_EQ(endStatus(console, [](Console& c) { fail(c, "Input past end of file", FailingStep::endOfFile); }),
+            kExitFatal);
+  std::regex form(
+      "before\nInput past end of file in line [0-9]+ of module ZYTAXAI  at address "
+      "[0-9A-F]{4}:[0-9A-F]{4}\n\nHit any key to return to system\n\n");
   EXPECT_TRUE(std::regex_match(console.transcript.text, form)) << console.transcript.text;
 }
 
@@ -80,8 +83,7 @@ TEST(FatalReport, CtrlBreakWhileTypingShowsBreakBehindTheTypedText) {
   printText(console, "*WHAT IS YOUR STRAIN NUMBER* ", PrintEnding::noEnd);
   EXPECT_EQ(endStatus(console, [](Console& c) { (void)inputItem(c, "", ItemKind::text); }), kExitNormal);
   EXPECT_EQ(trimmedRow(console, 1), "*WHAT IS YOUR STRAIN NUMBER* ? abcd*Break*");
-  EXPECT_EQ(console.transcript.text,
-            "*WHAT IS YOUR STRAIN NUMBER* ? abcd*Break*\nHit any key to return to system\n\n");
+  EXPECT_EQ(console.transcript.text, "*WHAT IS YOUR STRAIN NUMBER* ? abcd*Break*\nHit any key to return to system\n\n");
   EXPECT_FALSE(console.screen.cursorVisible);
 }
 

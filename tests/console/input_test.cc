@@ -1,14 +1,19 @@
+#include "console/input.h"
+
 #include <gtest/gtest.h>
 
 #include "console/console.h"
 #include "console/fatal.h"
-#include "console/input.h"
 #include "support/test_console.h"
 
 namespace {
 
 TEST(ParseItem, TextKind) {
-  struct Case { const char* line; ItemParse outcome; const char* text; };
+  struct Case {
+    const char* line;
+    ItemParse outcome;
+    const char* text;
+  };
   const Case cases[] = {
       {"A-17", ItemParse::ok, "A-17"},
       {"  +  ", ItemParse::ok, "+"},
@@ -31,10 +36,14 @@ TEST(ParseItem, TextKind) {
 }
 
 TEST(ParseItem, RealKind) {
-  struct Case { const char* line; ItemParse outcome; float number; };
+  struct Case {
+    const char* line;
+    ItemParse outcome;
+    float number;
+  };
   const Case cases[] = {
-      {"2.5", ItemParse::ok, 2.5f}, {"", ItemParse::ok, 0},       {"  ", ItemParse::ok, 0},
-      {"abc", ItemParse::redo, 0},  {"12x", ItemParse::redo, 0},  {"1,2", ItemParse::redo, 0},
+      {"2.5", ItemParse::ok, 2.5f}, {"", ItemParse::ok, 0},           {"  ", ItemParse::ok, 0},
+      {"abc", ItemParse::redo, 0},  {"12x", ItemParse::redo, 0},      {"1,2", ItemParse::redo, 0},
       {" 7 ", ItemParse::ok, 7},    {"1E39", ItemParse::overflow, 0}, {"-3", ItemParse::ok, -3},
       {"&H10", ItemParse::ok, 16},  {"+", ItemParse::redo, 0},
   };
@@ -55,8 +64,7 @@ TEST_F(InputTest, RedoFromStartAndOverflowLines) {
   useTestConsole(console, "a,b\n1E39\n4\n");
   InputItem item = inputItem(console, "", ItemKind::real);
   EXPECT_FLOAT_EQ(item.number, 4);
-  EXPECT_EQ(console.transcript.text,
-            "? a,b\n\nRedo from start\n? 1E39\n\nOverflow\nRedo from start\n? 4\n");
+  EXPECT_EQ(console.transcript.text, "? a,b\n\nRedo from start\n? 1E39\n\nOverflow\nRedo from start\n? 4\n");
   EXPECT_FALSE(console.screen.cursorVisible);
 }
 
@@ -74,25 +82,30 @@ TEST_F(InputTest, EndOfKeyScriptWhileTypingEndsTheRun) {
 
 // Line editor keys: the typed bytes and the line that Enter returns.
 TEST_F(InputTest, LineEditorKeys) {
-  struct Case { const char* keys; const char* line; };
+  struct Case {
+    const char* keys;
+    const char* line;
+  };
   const Case cases[] = {
-      {"abc\x1b[D\x1b[DX\n", "aXc"},               // overtype
-      {"abc\x1b[D\x1b[D\x1b[2~X\n", "aXbc"},       // Ins: insert mode
-      {"abc\x1b[D\x1b[2~X\x1b[DY\n", "abYc"},      // Left switches insert off
-      {"abc\b\n", "ab"},                           // Backspace
-      {"abc\x1b[H\b\n", "bc"},                     // Backspace at the start deletes there
-      {"abc\x1b[H\x1b[3~\n", "bc"},                // Del
-      {"ab\x1b[C\x1b[Cc\n", "ab  c"},              // Right at the end appends a blank
-      {"abc\x1b[H\x1b[F!\n", "abc!"},              // Home, End
-      {"one two\x1b[1;5D\x1b[1;5DX\n", "Xne two"}, // Ctrl+Left twice
-      {"one two\x1b[H\x1b[1;5CX\n", "one Xwo"},    // Ctrl+Right
+      {"abc\x1b[D\x1b[DX\n", "aXc"},                  // overtype
+      {"abc\x1b[D\x1b[D\x1b[2~X\n", "aXbc"},          // Ins: insert mode
+      {"abc\x1b[D\x1b[2~X\x1b[DY\n", "abYc"},         // Left switches insert off
+      {"abc\b\n", "ab"},                              // Backspace
+      {"abc\x1b[H\b\n", "bc"},                        // Backspace at the start deletes there
+      {"abc\x1b[H\x1b[3~\n", "bc"},                   // Del
+      {"ab\x1b[C\x1b[Cc\n", "ab  c"},                 // Right at the end appends a blank
+      {"abc\x1b[H\x1b[F!\n", "abc!"},                 // Home, End
+      {"one two\x1b[1;5D\x1b[1;5DX\n", "Xne two"},    // Ctrl+Left twice
+      {"one two\x1b[H\x1b[1;5CX\n", "one Xwo"},       // Ctrl+Right
       {"abcdef\x1b[H\x1b[C\x1b[C\x1b[1;5F\n", "ab"},  // Ctrl+End
-      {"ab\tc\n", "ab      c"},                    // Tab to the next multiple of 8
-      {"ab\x1b[Ac\n", "abc"},                      // Up: bell only
-      {"a\x1b\x1b[Db\n", "b"},                     // Esc: bell only; then Left, overtype
-      {"ab\x10" "c\n", "abc"},                     // Ctrl+P: the echo switch, not a character
+      {"ab\tc\n", "ab      c"},                       // Tab to the next multiple of 8
+      {"ab\x1b[Ac\n", "abc"},                         // Up: bell only
+      {"a\x1b\x1b[Db\n", "b"},                        // Esc: bell only; then Left, overtype
+      {"ab\x10"
+       "c\n",
+       "abc"},  // Ctrl+P: the echo switch, not a character
       {"\n", ""},
-      {"abc\r\n", "abc"},                          // CR LF is one Enter
+      {"abc\r\n", "abc"},  // CR LF is one Enter
   };
   for (const Case& c : cases) {
     Console fresh;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "console/keys.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,7 +23,10 @@ Key ex(unsigned char s) { return extendedKey(s); }
 const Key kBreak{3, 255};
 
 TEST(KeyDecoder, BytesBecomePcKeys) {
-  struct Case { std::string bytes; std::vector<Key> keys; };
+  struct Case {
+    std::string bytes;
+    std::vector<Key> keys;
+  };
   const Case cases[] = {
       {"aZ+", {ch('a'), ch('Z'), ch('+')}},
       {"\r", {ch(13)}},
@@ -44,19 +47,31 @@ TEST(KeyDecoder, BytesBecomePcKeys) {
       {"\x1bOP\x1bOS\x1b[15~\x1b[21~", {ex(59), ex(62), ex(63), ex(68)}},
       {"\x1b[[A\x1b[[E", {ex(59), ex(63)}},
       {"\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[1;5H", {ex(115), ex(116), ex(117), ex(119)}},
-      {"\x1bx\x1b" "a", {ex(45), ex(30)}},
-      {"\xc3\xa9", {ch(130)}},          // e acute is 130 in code page 437
-      {"\xe2\x95\x90", {ch(205)}},      // the double horizontal line
-      {"\xe2\x82\xac" "a", {ch('a')}},  // the euro sign has no code: ignored
-      {"\x1b[<0;10;5M" "b", {ch('b')}}, // a mouse report: swallowed
-      {"\x1b[200~x", {ch('x')}},        // an unknown tilde key: swallowed
-      {"\x1b[1;3A" "c", {ch('c')}},     // Alt+Up: not a key here
-      {"\x1b[24;1R" "d", {ch('d')}},    // a cursor report: swallowed
+      {"\x1bx\x1b"
+       "a",
+       {ex(45), ex(30)}},
+      {"\xc3\xa9", {ch(130)}},      // e acute is 130 in code page 437
+      {"\xe2\x95\x90", {ch(205)}},  // the double horizontal line
+      {"\xe2\x82\xac"
+       "a",
+       {ch('a')}},  // the euro sign has no code: ignored
+      {"\x1b[<0;10;5M"
+       "b",
+       {ch('b')}},                // a mouse report: swallowed
+      {"\x1b[200~x", {ch('x')}},  // an unknown tilde key: swallowed
+      {"\x1b[1;3A"
+       "c",
+       {ch('c')}},  // Alt+Up: not a key here
+      {"\x1b[24;1R"
+       "d",
+       {ch('d')}},  // a cursor report: swallowed
       {"\x1b\x1b[A", {ch(27), ex(72)}},
-      {"\x1b[", {}},                    // unfinished at the end: dropped
-      {"\xff" "e", {ch('e')}},
+      {"\x1b[", {}},  // unfinished at the end: dropped
+      {"\xff"
+       "e",
+       {ch('e')}},
       {"\x1b[" + std::string(70, '1') + "~z", {ch('z')}},  // too long for a key: swallowed whole
-      {"\x1b[99999999999999999999;5C", {}},                 // a parameter beyond any key
+      {"\x1b[99999999999999999999;5C", {}},                // a parameter beyond any key
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keysOf(c.bytes), c.keys) << testing::PrintToString(c.bytes);

@@ -1,8 +1,7 @@
 #include "console/printer.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,8 +97,8 @@ TEST(PrinterState, StatusBitsGiveTheFourStates) {
   } cases[] = {
       {0x80, PrinterState::ready},       {0x90, PrinterState::ready},       {0xD8, PrinterState::ready},
       {0x00, PrinterState::notReady},    {0x18, PrinterState::notReady},    {0x50, PrinterState::notReady},
-      {0x20, PrinterState::outOfPaper},  {0x38, PrinterState::outOfPaper},
-      {0xA0, PrinterState::switchedOff}, {0xB8, PrinterState::switchedOff}, {0xFF, PrinterState::switchedOff},
+      {0x20, PrinterState::outOfPaper},  {0x38, PrinterState::outOfPaper},  {0xA0, PrinterState::switchedOff},
+      {0xB8, PrinterState::switchedOff}, {0xFF, PrinterState::switchedOff},
   };
   for (const Case& c : cases) EXPECT_EQ(printerState(c.status), c.state) << static_cast<int>(c.status);
 }
@@ -164,16 +163,21 @@ TEST(PrinterEcho, FailuresAreKeptNotRaised) {
     std::string failure;
   };
   const Case cases[] = {
-      {"file in a missing directory", {PrinterKind::file, dir.file("missing/ZYTAXA.PRN"), ""},
+      {"file in a missing directory",
+       {PrinterKind::file, dir.file("missing/ZYTAXA.PRN"), ""},
        "opening " + dir.file("missing/ZYTAXA.PRN") + ": No such file or directory"},
-      {"named pipe without a reader", {PrinterKind::file, dir.file("unread.fifo"), ""},
+      {"named pipe without a reader",
+       {PrinterKind::file, dir.file("unread.fifo"), ""},
        "opening " + dir.file("unread.fifo") + ": No such device or address"},
       {"full device", {PrinterKind::device, "/dev/full", ""}, "writing to /dev/full: No space left on device"},
-      {"command that fails", {PrinterKind::command, "", "cat >/dev/null; echo no such printer >&2; exit 3"},
+      {"command that fails",
+       {PrinterKind::command, "", "cat >/dev/null; echo no such printer >&2; exit 3"},
        "print command 'cat >/dev/null; echo no such printer >&2; exit 3' exited with status 3: no such printer"},
-      {"command that reads nothing", {PrinterKind::command, "", "true"},
+      {"command that reads nothing",
+       {PrinterKind::command, "", "true"},
        "print command 'true' stopped reading the hardcopy"},
-      {"command that is killed", {PrinterKind::command, "", "kill -9 $$"},
+      {"command that is killed",
+       {PrinterKind::command, "", "kill -9 $$"},
        "print command 'kill -9 $$' was ended by signal 9"},
   };
   for (const Case& c : cases) {
@@ -237,17 +241,49 @@ TEST(PrinterEcho, AStalledPrinterIsWaitedForUntilTheWaitIsEnded) {
     std::string typedAhead;
   };
   const Case cases[] = {
-      {"pipe not read, Ctrl+P", {PrinterKind::file, fifo, ""}, true, "a\x10" "b", 0, tookNothing, false, "ab"},
+      {"pipe not read, Ctrl+P",
+       {PrinterKind::file, fifo, ""},
+       true,
+       "a\x10"
+       "b",
+       0,
+       tookNothing,
+       false,
+       "ab"},
       {"pipe not read, Ctrl+C", {PrinterKind::file, fifo, ""}, true, "\x03", 0, tookNothing, true, ""},
       {"pipe not read, SIGTERM noted", {PrinterKind::file, fifo, ""}, true, "", SIGTERM, tookNothing, false, ""},
-      {"command that does not read", {PrinterKind::command, "", "exec sleep 10"}, true, "\x10", 0,
-       "gave up on print command 'exec sleep 10', which took no more of the hardcopy", false, ""},
-      {"command that does not end", {PrinterKind::command, "", "cat >/dev/null; exec sleep 10"}, false, "\x10", 0,
-       "gave up waiting for print command 'cat >/dev/null; exec sleep 10' to end", false, ""},
-      {"command that ends soon after SIGTERM", {PrinterKind::command, "", "cat >/dev/null; sleep 0.2"}, false, "",
-       SIGTERM, "", false, ""},
-      {"command that does not end after SIGTERM", {PrinterKind::command, "", "cat >/dev/null; exec sleep 10"}, false,
-       "", SIGTERM, "gave up waiting for print command 'cat >/dev/null; exec sleep 10' to end", false, ""},
+      {"command that does not read",
+       {PrinterKind::command, "", "exec sleep 10"},
+       true,
+       "\x10",
+       0,
+       "gave up on print command 'exec sleep 10', which took no more of the hardcopy",
+       false,
+       ""},
+      {"command that does not end",
+       {PrinterKind::command, "", "cat >/dev/null; exec sleep 10"},
+       false,
+       "\x10",
+       0,
+       "gave up waiting for print command 'cat >/dev/null; exec sleep 10' to end",
+       false,
+       ""},
+      {"command that ends soon after SIGTERM",
+       {PrinterKind::command, "", "cat >/dev/null; sleep 0.2"},
+       false,
+       "",
+       SIGTERM,
+       "",
+       false,
+       ""},
+      {"command that does not end after SIGTERM",
+       {PrinterKind::command, "", "cat >/dev/null; exec sleep 10"},
+       false,
+       "",
+       SIGTERM,
+       "gave up waiting for print command 'cat >/dev/null; exec sleep 10' to end",
+       false,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,7 +342,9 @@ namespace {
 TEST(PrinterEcho, SwitchedWhileALineIsTyped) {
   TempDir dir;
   Console console;
-  useTestConsole(console, "AB\x10" "CD\nEF\x10GH\n");
+  useTestConsole(console,
+                 "AB\x10"
+                 "CD\nEF\x10GH\n");
   console.printer.target.path = dir.file("echo.prn");
   printText(console, "FIRST ", PrintEnding::noEnd);
   inputItem(console, "", ItemKind::text);

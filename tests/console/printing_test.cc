@@ -34,7 +34,12 @@ TEST_F(PrintingTest, FullLineWrapsOnlyWhenTheNextCharacterComes) {
 }
 
 TEST_F(PrintingTest, ItemThatDoesNotFitStartsANewLine) {
-  struct Case { int column; int value; int rowAfter; int columnAfter; };
+  struct Case {
+    int column;
+    int value;
+    int rowAfter;
+    int columnAfter;
+  };
   const Case cases[] = {
       {77, 434, 2, 6},   // 5 characters, 4 columns left
       {76, 434, 1, 81},  // exactly fits
@@ -58,7 +63,10 @@ TEST_F(PrintingTest, LongItemFromColumnOneWraps) {
 }
 
 TEST_F(PrintingTest, NumberForm) {
-  struct Case { int value; const char* text; };
+  struct Case {
+    int value;
+    const char* text;
+  };
   const Case cases[] = {{28, " 28 "}, {434, " 434 "}, {-5, "-5 "}, {0, " 0 "}, {-32768, "-32768 "}};
   for (const Case& c : cases) {
     Console fresh;
@@ -69,14 +77,15 @@ TEST_F(PrintingTest, NumberForm) {
 }
 
 TEST_F(PrintingTest, NextZone) {
-  struct Case { int itemEnd; int rowAfter; int columnAfter; };
+  struct Case {
+    int itemEnd;
+    int rowAfter;
+    int columnAfter;
+  };
   const Case cases[] = {
-      {48, 1, 57},  // the date ending at 48 puts the time at 57
-      {0, 1, 15},
-      {14, 1, 29},
-      {13, 1, 15},
-      {56, 2, 1},   // 24 columns left, the zone needs 28
-      {70, 2, 1},   // too near the end: a line break
+      {48, 1, 57},                                        // the date ending at 48 puts the time at 57
+      {0, 1, 15},  {14, 1, 29}, {13, 1, 15}, {56, 2, 1},  // 24 columns left, the zone needs 28
+      {70, 2, 1},                                         // too near the end: a line break
       {80, 2, 1},
   };
   for (const Case& c : cases) {
@@ -89,14 +98,19 @@ TEST_F(PrintingTest, NextZone) {
 }
 
 TEST_F(PrintingTest, TabTo) {
-  struct Case { int from; int target; int rowAfter; int columnAfter; size_t blanksWritten; };
+  struct Case {
+    int from;
+    int target;
+    int rowAfter;
+    int columnAfter;
+    size_t blanksWritten;
+  };
   const Case cases[] = {
-      {60, 50, 2, 50, 49},  // behind the column: a line break, then 49 blanks
-      {50, 50, 1, 50, 0},   // already there: nothing
-      {1, 50, 1, 50, 49},
-      {10, 0, 2, 1, 0},     // column 0 counts as column 1
-      {1, 81, 1, 1, 0},     // columns wrap at 80
-      {81, 5, 2, 5, 4},     // a full line
+      {60, 50, 2, 50, 49},                    // behind the column: a line break, then 49 blanks
+      {50, 50, 1, 50, 0},                     // already there: nothing
+      {1, 50, 1, 50, 49},  {10, 0, 2, 1, 0},  // column 0 counts as column 1
+      {1, 81, 1, 1, 0},                       // columns wrap at 80
+      {81, 5, 2, 5, 4},                       // a full line
   };
   for (const Case& c : cases) {
     Console fresh;
@@ -112,7 +126,10 @@ TEST_F(PrintingTest, TabTo) {
 }
 
 TEST_F(PrintingTest, BlanksCountModuloEighty) {
-  struct Case { int count; size_t written; };
+  struct Case {
+    int count;
+    size_t written;
+  };
   const Case cases[] = {{3, 3}, {0, 0}, {-4, 0}, {80, 0}, {85, 5}};
   for (const Case& c : cases) {
     Console fresh;
@@ -153,7 +170,10 @@ TEST_F(PrintingTest, ClearBellAndBoxCharactersInTheTranscript) {
 }
 
 TEST_F(PrintingTest, ControlBytesInTextShowAsGlyphsNotControls) {
-  printText(console, "a\x1b" "b", PrintEnding::noEnd);
+  printText(console,
+            "a\x1b"
+            "b",
+            PrintEnding::noEnd);
   EXPECT_EQ(console.transcript.text, "a\u2190b");
 }
 

@@ -1,7 +1,6 @@
 // Whole runs with standard streams that are closed, full or not read.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,7 +96,8 @@ TEST(StandardStreams, TranscriptThatNobodyReadsGivesWayToSignals) {
   int idleReader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(idleReader, 0);
   fcntl(idleReader, F_SETPIPE_SZ, 4096);  // less than the title screen
-  const std::string lost = "zytaxa: transcript lost: gave up on standard output, which took no more of the transcript\n";
+  const std::string lost =
+      "zytaxa: transcript lost: gave up on standard output, which took no more of the transcript\n";
   struct Case {
     const char* name;
     int signal;

@@ -4,7 +4,6 @@
 // model, row for row, its scrollback must hold the whole dialogue, and
 // afterwards the terminal's modes must be what they were before.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -53,7 +52,8 @@ std::string programStartedIn(const std::string& dir) {
 // Sends a signal (by name: TERM, HUP, INT, TSTP) to the program started by
 // programStartedIn(dir), by its process id, so that nothing else is hit.
 void signalProgram(const char* signal, const std::string& dir) {
-  const std::pair<const char*, int> kSignals[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"TSTP", SIGTSTP}};
+  const std::pair<const char*, int> kSignals[] = {
+      {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"TSTP", SIGTSTP}};
   std::string pid;
   for (int i = 0; i < 100 && (pid = readWholeFile(dir + "/pid")).empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -155,7 +155,10 @@ void expectScreenIsModel(const VtScreen& vt, const Console& console) {
 // and the screen together hold every line once, in order, however many
 // scrolled by between two draws; the screen is the model's.
 TEST(EmulatedTerminal, EveryLineThatScrollsByReachesTheScrollback) {
-  struct Case { const char* name; std::vector<int> batches; };
+  struct Case {
+    const char* name;
+    std::vector<int> batches;
+  };
   const Case cases[] = {
       {"a line at a time", std::vector<int>(40, 1)},
       {"less than a screen", {10, 12}},
@@ -219,24 +222,31 @@ TEST(EmulatedTerminal, LeavesTheCursorOnALineOfItsOwn) {
   struct Case {
     const char* name;
     void (*show)(Console&);
-    int cursorRow;          // from 0
-    const char* rowAbove;   // what the row above the cursor shows
+    int cursorRow;         // from 0
+    const char* rowAbove;  // what the row above the cursor shows
   };
   const Case cases[] = {
       {"after a line end", [](Console& c) { printText(c, "END"); }, 1, "END"},
       {"in the middle of a line", [](Console& c) { printText(c, "Hit any key", PrintEnding::noEnd); }, 1,
        "Hit any key"},
-      {"a full view", [](Console& c) { for (int i = 1; i <= 30; ++i) printText(c, "line " + std::to_string(i)); },
+      {"a full view",
+       [](Console& c) {
+         for (int i = 1; i <= 30; ++i) printText(c, "line " + std::to_string(i));
+       },
        23, "line 30"},
-      {"the bottom row in use", [](Console& c) {
+      {"the bottom row in use",
+       [](Console& c) {
          moveCursor(c, 25, 1);
          printText(c, "Hit any key to continue ...*Break*", PrintEnding::noEnd);
-       }, 24, "Hit any key to continue ...*Break*"},
-      {"the bottom row below the cursor", [](Console& c) {
+       },
+       24, "Hit any key to continue ...*Break*"},
+      {"the bottom row below the cursor",
+       [](Console& c) {
          moveCursor(c, 25, 1);
          printText(c, "NOTE", PrintEnding::noEnd);
          moveCursor(c, 3, 1);
-       }, 24, "NOTE"},
+       },
+       24, "NOTE"},
   };
   for (const Case& c : cases) {
     TestPty pty(25, 80);
@@ -395,7 +405,10 @@ TEST(RealTerminal, ShowsTheModelAndGivesTheTerminalBack) {
 // modes are given back before the process dies of the signal.
 TEST(RealTerminal, SignalsGiveTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-  struct Case { const char* signal; const char* status; };
+  struct Case {
+    const char* signal;
+    const char* status;
+  };
   const Case cases[] = {{"TERM", "143\n"}, {"HUP", "129\n"}, {"INT", "0\n"}};
   for (const Case& c : cases) {
     TempDir dir;
@@ -458,7 +471,8 @@ TEST(RealTerminal, AWaitForThePrinterCanAlwaysBeEnded) {
     EXPECT_EQ(readWholeFile(dir.file("status")), c.status);
     EXPECT_EQ(readWholeFile(dir.file("after")), readWholeFile(dir.file("before")));
     EXPECT_NE(readWholeFile(dir.file("errors")).find("zytaxa: hardcopy failed: gave up waiting for print command"),
-              std::string::npos) << readWholeFile(dir.file("errors"));
+              std::string::npos)
+        << readWholeFile(dir.file("errors"));
     std::string job = readWholeFile(dir.file("job"));
     if (!job.empty()) kill(std::stoi(job), SIGKILL);
   }
@@ -474,8 +488,8 @@ TEST(RealTerminal, StopAndContinue) {
   tmux.run("new-session -d -x 80 -y 25 -s z 'bash --norc --noprofile'");
   // The job the shell stops and continues is the program itself: the script
   // execs it.
-  dir.write("start.sh", "cd " + dir.path + "; stty -a > before; echo $$ > pid; exec " + ZYTAXA_PROGRAM +
-                            " --data-dir " + dir.path);
+  dir.write("start.sh",
+            "cd " + dir.path + "; stty -a > before; echo $$ > pid; exec " + ZYTAXA_PROGRAM + " --data-dir " + dir.path);
   tmux.run("send-keys -t z 'sh " + dir.file("start.sh") + "' Enter");
   ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
   tmux.run("send-keys -t z x");
@@ -503,15 +517,16 @@ TEST(RealTerminal, AsciiStandInsOutsideUtf8) {
   tmux.run("new-session -d -x 80 -y 25 -s z 'sh " + dir.file("script.sh") + "'");
   ASSERT_TRUE(tmux.waitFor("Hit any key to continue ...")) << tmux.pane();
   std::string pane = tmux.pane();
-  EXPECT_EQ(pane.substr(0, pane.find('\n')), std::string(19, ' ') + std::string(15, '=') + " D O Z " + std::string(15, '='));
+  EXPECT_EQ(pane.substr(0, pane.find('\n')),
+            std::string(19, ' ') + std::string(15, '=') + " D O Z " + std::string(15, '='));
   EXPECT_NE(pane.find("      +" + std::string(62, '-') + "+\n"), std::string::npos) << pane;
   EXPECT_NE(pane.find("      |     ZYTAXA identifies a yeast isolate"), std::string::npos) << pane;
 }
 
 // A whole run from a key script with the 434-species list and a 52-test
-// profile (the sessions' frozen general set, read at its own size): from the title on, the terminal's scrollback and screen hold
-// exactly the lines of the transcript of the same keys, and the shell's next
-// line stands on a line of its own right below them.
+// profile (the sessions' frozen general set, read at its own size): from the title on, the terminal's scrollback and
+// screen hold exactly the lines of the transcript of the same keys, and the shell's next line stands on a line of its
+// own right below them.
 TEST(RealTerminal, ScrollbackHoldsTheWholeDialogue) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
@@ -525,7 +540,8 @@ TEST(RealTerminal, ScrollbackHoldsTheWholeDialogue) {
   expected.push_back("NEXT>");
 
   Tmux tmux;
-  dir.write("script.sh", "cd " + dir.path + " && " + ZYTAXA_PROGRAM + " --general . < keys; printf 'NEXT>'; echo > after; sleep 60");
+  dir.write("script.sh",
+            "cd " + dir.path + " && " + ZYTAXA_PROGRAM + " --general . < keys; printf 'NEXT>'; echo > after; sleep 60");
   tmux.run("start-server \\; set-option -g history-limit 5000 \\; new-session -d -x 80 -y 25 -s z 'sh " +
            dir.file("script.sh") + "'");
   ASSERT_TRUE(awaitEnd(tmux, dir, nullptr)) << tmux.pane();
@@ -541,11 +557,12 @@ TEST(RealTerminal, TooSmallTerminal) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   Tmux tmux;
-  dir.write("script.sh", "cd " + dir.path + " && stty -a > before && " + ZYTAXA_PROGRAM + " --data-dir " +
-                             dir.path + "; echo $? > status; stty -a > after; sleep 60");
+  dir.write("script.sh", "cd " + dir.path + " && stty -a > before && " + ZYTAXA_PROGRAM + " --data-dir " + dir.path +
+                             "; echo $? > status; stty -a > after; sleep 60");
   tmux.run("new-session -d -x 80 -y 24 -s z 'sh " + dir.file("script.sh") + "'");
-  ASSERT_TRUE(tmux.waitFor("ZYTAXA needs a terminal of 80 x 25; this one is 80 x 24.\n"
-                           "Make the window at least 80 x 25 to go on, or press Ctrl+C to stop.\n"))
+  ASSERT_TRUE(
+      tmux.waitFor("ZYTAXA needs a terminal of 80 x 25; this one is 80 x 24.\n"
+                   "Make the window at least 80 x 25 to go on, or press Ctrl+C to stop.\n"))
       << tmux.pane();
   tmux.run("send-keys -t z x x x");
   ASSERT_TRUE(tmux.waitFor("3 keys thrown away.")) << tmux.pane();

@@ -25,13 +25,8 @@ struct BundledDatabase {
   std::vector<std::vector<std::string>> inseparable;
 };
 
-const BundledDatabase kClinical{"Clinical",
-                                "ZYAORG.dat",
-                                "ZYATES.dat",
-                                "ZYAIDAT.dat",
-                                28,
-                                28,
-                                {{"Trichosporon asahii", "Trichosporon inkin"}}};
+const BundledDatabase kClinical{
+    "Clinical", "ZYAORG.dat", "ZYATES.dat", "ZYAIDAT.dat", 28, 28, {{"Trichosporon asahii", "Trichosporon inkin"}}};
 // The general database comes from species descriptions: many of its species
 // share their described profile on these tests, and data/README.md lists
 // those below 0.99 as zytaxa matrix evaluate finds them. Its typical profiles
@@ -48,8 +43,7 @@ class BundledDatabaseTest : public ::testing::TestWithParam<BundledDatabase> {
  protected:
   void SetUp() override {
     const BundledDatabase& p = GetParam();
-    db_ = datcheck::readDatabase(ZYTAXA_SOURCE_DIR "/data", p.speciesFile, p.testFile,
-                                 p.valueFile);
+    db_ = datcheck::readDatabase(ZYTAXA_SOURCE_DIR "/data", p.speciesFile, p.testFile, p.valueFile);
     ASSERT_EQ(db_.error, "");
   }
   datcheck::Database db_;
@@ -123,9 +117,8 @@ TEST_P(TypicalProfileTest, OfEachSpeciesIdentifiesIt) {
       if (std::find(group[i].begin(), group[i].end(), k) == group[i].end() &&
           (rival == n || likelihood[k] > likelihood[rival]))
         rival = k;
-    EXPECT_GE(score, kRequiredScore)
-        << db_.species[i] << " scores " << static_cast<double>(score) << "; nearest rival "
-        << (rival < n ? db_.species[rival] : "none");
+    EXPECT_GE(score, kRequiredScore) << db_.species[i] << " scores " << static_cast<double>(score) << "; nearest rival "
+                                     << (rival < n ? db_.species[rival] : "none");
   }
 }
 

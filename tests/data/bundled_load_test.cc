@@ -10,8 +10,8 @@
 #include "dialogue/load_database.h"
 #include "dialogue/run_state.h"
 #include "identification/scoring.h"
-#include "support/test_console.h"
 #include "support/scoring_shortcut.h"
+#include "support/test_console.h"
 
 namespace {
 

@@ -74,8 +74,8 @@ struct Database {
 };
 
 // Reads the three files of a database from a directory.
-inline Database readDatabase(const std::string& dir, const std::string& speciesFile,
-                             const std::string& testFile, const std::string& valueFile) {
+inline Database readDatabase(const std::string& dir, const std::string& speciesFile, const std::string& testFile,
+                             const std::string& valueFile) {
   Database db;
   std::vector<std::string> lines;
   for (auto [file, names] : {std::pair{speciesFile, &db.species}, std::pair{testFile, &db.tests}}) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "text/data_error.h"
 #include "support/temp_dir.h"
+#include "text/data_error.h"
 
 namespace {
 
@@ -72,10 +72,17 @@ TEST_P(DataLookupOrder, FindsTheFirstPlaceHoldingEveryFile) {
 
   std::string expected;
   switch (c.expect) {
-    case Expect::named: expected = places.named; break;
-    case Expect::current: expected = places.current; break;
-    case Expect::installed: expected = places.installed; break;
-    case Expect::notFound: break;
+    case Expect::named:
+      expected = places.named;
+      break;
+    case Expect::current:
+      expected = places.current;
+      break;
+    case Expect::installed:
+      expected = places.installed;
+      break;
+    case Expect::notFound:
+      break;
   }
   if (c.expect != Expect::notFound) {
     EXPECT_EQ(locateData(search, kEntryFiles), expected);
@@ -86,9 +93,8 @@ TEST_P(DataLookupOrder, FindsTheFirstPlaceHoldingEveryFile) {
     ADD_FAILURE() << "found the files in " << found;
   } catch (const DataError& error) {
     EXPECT_EQ(error.message, "File not found");
-    const char* hint = c.nameDirectory
-                           ? "; give --data-dir the folder that holds the database files"
-                           : "; start zytaxa in the folder with the database files, or give --data-dir DIR";
+    const char* hint = c.nameDirectory ? "; give --data-dir the folder that holds the database files"
+                                       : "; start zytaxa in the folder with the database files, or give --data-dir DIR";
     EXPECT_EQ(error.detail, withPlaces(c.detail, places) + hint);
   }
 }
@@ -99,30 +105,69 @@ INSTANTIATE_TEST_SUITE_P(
         // A named directory wins over the other two, and is the only place
         // looked in: a file it lacks is not taken from elsewhere.
         LookupCase{"NamedDirectoryFirst", true, true, kAll, kAll, kAll, {}, Expect::named, ""},
-        LookupCase{"NamedDirectoryLacksAFile", true, true, {"ZYAORG.dat", "ZYAIDAT.dat"}, kAll, kAll, {},
+        LookupCase{"NamedDirectoryLacksAFile",
+                   true,
+                   true,
+                   {"ZYAORG.dat", "ZYAIDAT.dat"},
+                   kAll,
+                   kAll,
+                   {},
                    Expect::notFound,
                    "ZYATES.dat not found in NAMED (the data directory named on the command line)"},
         // The current directory serves when it holds the whole entry.
         LookupCase{"CurrentDirectoryBeforeInstalled", false, true, kNone, kAll, kAll, {}, Expect::current, ""},
-        LookupCase{"CurrentDirectoryWithoutExecutable", false, false, kNone, kAll, kNone, {}, Expect::current,
-                   ""},
+        LookupCase{"CurrentDirectoryWithoutExecutable", false, false, kNone, kAll, kNone, {}, Expect::current, ""},
         // Part of an entry in the current directory is passed over whole.
-        LookupCase{"CurrentDirectoryPartlyFilled", false, true, kNone, {"ZYAORG.dat", "ZYATES.dat"}, kAll, {},
-                   Expect::installed, ""},
+        LookupCase{"CurrentDirectoryPartlyFilled",
+                   false,
+                   true,
+                   kNone,
+                   {"ZYAORG.dat", "ZYATES.dat"},
+                   kAll,
+                   {},
+                   Expect::installed,
+                   ""},
         LookupCase{"CurrentDirectoryEmpty", false, true, kNone, kNone, kAll, {}, Expect::installed, ""},
         // A directory under a file's name does not count as the file.
-        LookupCase{"DirectoryUnderAFileName", false, true, kNone, {"ZYAORG.dat", "ZYATES.dat"}, kAll,
-                   {"ZYAIDAT.dat"}, Expect::installed, ""},
+        LookupCase{"DirectoryUnderAFileName",
+                   false,
+                   true,
+                   kNone,
+                   {"ZYAORG.dat", "ZYATES.dat"},
+                   kAll,
+                   {"ZYAIDAT.dat"},
+                   Expect::installed,
+                   ""},
         // Found nowhere: every place looked in is named.
-        LookupCase{"NowhereTheSameFile", false, true, kNone, kNone, kNone, {}, Expect::notFound,
+        LookupCase{"NowhereTheSameFile",
+                   false,
+                   true,
+                   kNone,
+                   kNone,
+                   kNone,
+                   {},
+                   Expect::notFound,
                    "ZYAORG.dat not found in CURRENT (the current directory) nor in INSTALLED (the "
                    "installed data directory)"},
-        LookupCase{"NowhereDifferentFiles", false, true, kNone, {"ZYAORG.dat", "ZYAIDAT.dat"},
-                   {"ZYAORG.dat", "ZYATES.dat"}, {}, Expect::notFound,
+        LookupCase{"NowhereDifferentFiles",
+                   false,
+                   true,
+                   kNone,
+                   {"ZYAORG.dat", "ZYAIDAT.dat"},
+                   {"ZYAORG.dat", "ZYATES.dat"},
+                   {},
+                   Expect::notFound,
                    "ZYATES.dat not found in CURRENT (the current directory), ZYAIDAT.dat not found in "
                    "INSTALLED (the installed data directory)"},
-        LookupCase{"NowhereWithoutExecutable", false, false, kNone, {"ZYAORG.dat"}, kAll, {},
-                   Expect::notFound, "ZYATES.dat not found in CURRENT (the current directory)"}),
+        LookupCase{"NowhereWithoutExecutable",
+                   false,
+                   false,
+                   kNone,
+                   {"ZYAORG.dat"},
+                   kAll,
+                   {},
+                   Expect::notFound,
+                   "ZYATES.dat not found in CURRENT (the current directory)"}),
     [](const testing::TestParamInfo<LookupCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(DataLookup, CurrentDirectoryGivenAsEmptyIsWhereTheProgramRuns) {
@@ -140,9 +185,9 @@ TEST(DataLookup, CurrentDirectoryGivenAsEmptyIsWhereTheProgramRuns) {
   }
   std::filesystem::current_path(before);
   EXPECT_EQ(here, "");
-  EXPECT_EQ(detail.substr(0, detail.find("; start")),
-            "ZYBORG.dat not found in " + std::filesystem::canonical(places.current).string() +
-                " (the current directory)");
+  EXPECT_EQ(
+      detail.substr(0, detail.find("; start")),
+      "ZYBORG.dat not found in " + std::filesystem::canonical(places.current).string() + " (the current directory)");
 }
 
 TEST(InstalledDataDirectory, BesideTheProgramsDirectory) {

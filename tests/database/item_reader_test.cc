@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "database/built_in_items.h"
 #include "console/console.h"
 #include "console/fatal.h"
+#include "database/built_in_items.h"
 #include "support/fatal_message.h"
+#include "support/notice_lines.h"
 #include "support/temp_dir.h"
 #include "support/without_root.h"
-#include "support/notice_lines.h"
 
 using namespace std::string_literals;
 
@@ -82,18 +82,29 @@ const ReaderCase kReaderCases[] = {
     {"numbers separated by blanks", "1 2   3\r\n4", "IIII", {"1", "2", "3", "4"}},
     {"blanks before a separator", "1 , 2  \r\n3", "III", {"1", "2", "3"}},
     {"to the nearest, halves to even", "12.6,12.5,13.5,-2.5,0.49", "IIIII", {"13", "12", "14", "-2", "0"}},
-    {"rounded from the 64-bit real", "3.49999999999999999,2.50000000000000001,-3.49999999999999999", "III",
+    {"rounded from the 64-bit real",
+     "3.49999999999999999,2.50000000000000001,-3.49999999999999999",
+     "III",
      {"4", "2", "-4"}},
-    {"number syntax", "+5,-3,1.5E1,2D1,&H1F,&O17,7abc,abc", "IIIIIIII",
-     {"5", "-3", "15", "20", "31", "15", "7", "0"}},
+    {"number syntax", "+5,-3,1.5E1,2D1,&H1F,&O17,7abc,abc", "IIIIIIII", {"5", "-3", "15", "20", "31", "15", "7", "0"}},
     {"real items", "2.5 1E3,-0.125", "NNN", {"2.5", "1000", "-0.125"}},
     {"integer range ends", "32767,-32768,-32768.5", "III", {"32767", "-32768", "-32768"}},
     {"32768 overflows", "1,32768", "II", {"1"}, "Overflow"},
     {"32767.5 overflows", "32767.5", "I", {}, "Overflow"},
     {"-32769 overflows", "-32769", "I", {}, "Overflow"},
     {"real too large overflows", "1E400", "N", {}, "Overflow"},
-    {"byte 26 ends the file", "A\r\n\x1A" "B\r\n", "TT", {"A"}, "Input past end of file"},
-    {"byte 26 inside an item", "AB\x1A" "CD\r\n", "TT", {"AB"}, "Input past end of file"},
+    {"byte 26 ends the file",
+     "A\r\n\x1A"
+     "B\r\n",
+     "TT",
+     {"A"},
+     "Input past end of file"},
+    {"byte 26 inside an item",
+     "AB\x1A"
+     "CD\r\n",
+     "TT",
+     {"AB"},
+     "Input past end of file"},
     {"empty file, text", "", "T", {}, "Input past end of file"},
     {"empty file, number", "", "I", {}, "Input past end of file"},
     {"blanks up to the end", "   ", "T", {}, "Input past end of file"},
@@ -138,8 +149,7 @@ TEST(ItemReader, TextsUpTo32767Bytes) {
     f.dir.write("LONG.dat", std::string(c.length, 'A') + "\r\nB\r\n");
     openInput(f.channels, "LONG.dat", 1);
     std::string text;
-    EXPECT_EQ(failureOf(f.console, [&] { text = readText(f.channels, 1); }), c.failure)
-        << c.length;
+    EXPECT_EQ(failureOf(f.console, [&] { text = readText(f.channels, 1); }), c.failure) << c.length;
     if (text.empty()) continue;
     EXPECT_EQ(text.size(), c.length);
     EXPECT_EQ(readText(f.channels, 1), "B");
@@ -151,12 +161,10 @@ TEST(ItemReader, ChannelRules) {
   f.dir.write("A.dat", "ONE,TWO\r\n");
   EXPECT_EQ(failureOf(f.console, [&] { readText(f.channels, 2); }), "Bad file name or number");
   EXPECT_EQ(failureOf(f.console, [&] { readText(f.channels, 4); }), "Bad file name or number");
-  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, "A.dat", 0); }),
-            "Bad file name or number");
+  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, "A.dat", 0); }), "Bad file name or number");
 
   openInput(f.channels, "A.dat", 2);
-  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, "A.dat", 2); }),
-            "File already open");
+  EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, "A.dat", 2); }), "File already open");
   EXPECT_EQ(readText(f.channels, 2), "ONE");
 
   closeInput(f.channels, 2);
@@ -186,8 +194,7 @@ TEST(ItemReader, OpeningErrors) {
     ReaderFixture f;
     f.dir.write("A.dat", "X\r\n");
     ASSERT_EQ(::mkdir(f.dir.file("SUB").c_str(), 0755), 0);
-    EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, c.fileName, 1); }), c.message)
-        << c.name;
+    EXPECT_EQ(failureOf(f.console, [&] { openInput(f.channels, c.fileName, 1); }), c.message) << c.name;
     EXPECT_FALSE(isOpen(f.channels, 1)) << c.name;
   }
 }

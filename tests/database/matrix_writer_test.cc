@@ -34,7 +34,9 @@ TEST(MatrixWriter, NamesAsTheItemsOfTheirLines) {
       {" leading blank", nullptr},
       {"trailing blank ", nullptr},
       {"tab\tinside", nullptr},
-      {"end\x1A" "mark", nullptr},
+      {"end\x1A"
+       "mark",
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,11 +83,12 @@ TEST(MatrixWriter, FilesAreReplacedTogetherOrNotAtAll) {
     dir.write("set/notes.txt", "kept");
     if (c.directoryInTheWay) fs::create_directory(dir.file("set/c.dat"));
     std::string failure;
-    bool written =
-        replaceFilesInFolder(dir.file("set"), {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}}, c.replace, failure);
+    bool written = replaceFilesInFolder(dir.file("set"), {{"a.dat", "new a"}, {"b.dat", "new b"}, {"c.dat", "new c"}},
+                                        c.replace, failure);
     EXPECT_EQ(written, c.written);
     EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
-    const std::vector<std::string> all = {"a.dat", "b.dat", "c.dat", "notes.txt"}, old = {"a.dat", "b.dat", "notes.txt"};
+    const std::vector<std::string> all = {"a.dat", "b.dat", "c.dat", "notes.txt"},
+                                   old = {"a.dat", "b.dat", "notes.txt"};
     EXPECT_EQ(entries(dir.file("set")), c.written || c.directoryInTheWay ? all : old);
     EXPECT_EQ(entries(dir.path), std::vector<std::string>{"set"});
     EXPECT_EQ(readWholeFile(dir.file("set/a.dat")), c.written ? "new a" : "old a");
@@ -102,8 +105,9 @@ TEST(MatrixWriter, AFolderThatCannotBeReplacedIsLeftAsItIs) {
   fs::create_directories(dir.file("nested/inner"));
   std::string failure;
   EXPECT_FALSE(replaceFilesInFolder(dir.file("nested"), {{"a.dat", "a"}}, true, failure));
-  EXPECT_EQ(failure, dir.file("nested") + " holds inner, which is no file: the folder of a matrix is replaced as a "
-                                          "whole, so it may hold files only; move inner elsewhere");
+  EXPECT_EQ(failure, dir.file("nested") +
+                         " holds inner, which is no file: the folder of a matrix is replaced as a "
+                         "whole, so it may hold files only; move inner elsewhere");
   EXPECT_EQ(entries(dir.file("nested")), std::vector<std::string>{"inner"});
 
   fs::create_directory(dir.file("locked"));

@@ -10,9 +10,7 @@ namespace {
 
 const std::string kPause = "\nHit any key to continue ...\n";
 
-std::string againstHeading(const std::string& best) {
-  return "\n*ISOLATE TEST RESULTS AGAINST " + best + "*\n";
-}
+std::string againstHeading(const std::string& best) { return "\n*ISOLATE TEST RESULTS AGAINST " + best + "*\n"; }
 
 // One test of the best candidate: its name, the entered result, the
 // candidate's percentage, and the against-line it gives ("" for none).
@@ -27,11 +25,11 @@ TEST(DiagnosisReport, AgainstListThresholdsAndLayout) {
   const std::vector<AgainstCase> cases = {
       {"GLUCOSE", '+', 25, "GLUC    0.250    +\n"},  // "+" at 25 or less
       {"MALT", '+', 26, ""},
-      {"GA", '+', 0, "GA      0.000    +\n"},       // short name padded
-      {"LACT", '-', 75, ""},                        // "-" only from 76 on
+      {"GA", '+', 0, "GA      0.000    +\n"},      // short name padded
+      {"LACT", '-', 75, ""},                       // "-" only from 76 on
       {"SUCRO", '-', 76, "SUCR    0.760    -\n"},  // long name cut to 4
       {"RAFF", '-', 100, "RAFF    1.000    -\n"},
-      {"XYL", '0', 0, ""},                          // not done
+      {"XYL", '0', 0, ""},  // not done
       {"TREH", '0', 100, ""},
       {"CELL", '+', 80, ""},
       {"ERYT", '-', 10, ""},
@@ -44,8 +42,8 @@ TEST(DiagnosisReport, AgainstListThresholdsAndLayout) {
 
   printDiagnosisReport(*r.run);
 
-  EXPECT_EQ(r.transcript(), candidateLine("CANDIDA ALBICANS", "1.000") + kPause +
-                                againstHeading("CANDIDA ALBICANS") + against);
+  EXPECT_EQ(r.transcript(),
+            candidateLine("CANDIDA ALBICANS", "1.000") + kPause + againstHeading("CANDIDA ALBICANS") + against);
   EXPECT_EQ(r.run->bestName, "CANDIDA ALBICANS");
 }
 
@@ -60,14 +58,14 @@ TEST(DiagnosisReport, NoneWhenNothingSpeaksAgainstTheBest) {
 
   printDiagnosisReport(*r.run);
 
-  EXPECT_EQ(r.transcript(), candidateLine("ALPHA", "0.750") + candidateLine("BETA", "0.250") +
-                                kPause + againstHeading("ALPHA") + "          NONE\n");
+  EXPECT_EQ(r.transcript(), candidateLine("ALPHA", "0.750") + candidateLine("BETA", "0.250") + kPause +
+                                againstHeading("ALPHA") + "          NONE\n");
 }
 
 TEST(DiagnosisReport, CandidateLinesPutTheScoreAtColumn50) {
-  const std::string fits(48, 'a');      // score after one blank
-  const std::string reaches(49, 'b');   // cursor already in column 50
-  const std::string beyond(50, 'c');    // score on the next line
+  const std::string fits(48, 'a');     // score after one blank
+  const std::string reaches(49, 'b');  // cursor already in column 50
+  const std::string beyond(50, 'c');   // score on the next line
   const std::string longer(60, 'd');
   const std::string nextLine = "\n" + std::string(49, ' ');
   ReportRun r;
@@ -79,11 +77,8 @@ TEST(DiagnosisReport, CandidateLinesPutTheScoreAtColumn50) {
 
   printDiagnosisReport(*r.run);
 
-  EXPECT_EQ(r.transcript(), fits + " 0.500\n" +
-                                beyond + nextLine + "0.036\n" +
-                                longer + nextLine + "0.010\n" +
-                                reaches + "0.010\n" +
-                                kPause + againstHeading(fits) + "          NONE\n");
+  EXPECT_EQ(r.transcript(), fits + " 0.500\n" + beyond + nextLine + "0.036\n" + longer + nextLine + "0.010\n" +
+                                reaches + "0.010\n" + kPause + againstHeading(fits) + "          NONE\n");
 }
 
 TEST(DiagnosisReport, AgainstHeadingLongerThanTheLine) {
@@ -129,8 +124,7 @@ TEST(DiagnosisReport, NoCandidateKeepsTheBestNameOfTheLastIsolate) {
   r.clearTranscript();
   r.setCandidates({});
   printDiagnosisReport(*r.run);
-  EXPECT_EQ(r.transcript(),
-            kPause + "\n*NO SPECIES IN DATA BASE REACHES AN IDENTIFICATION SCORE OF 0.010*\n");
+  EXPECT_EQ(r.transcript(), kPause + "\n*NO SPECIES IN DATA BASE REACHES AN IDENTIFICATION SCORE OF 0.010*\n");
   EXPECT_EQ(r.run->bestName, "ALPHA");
 
   r.setCandidates({{2, 0.6f}, {1, 0.4f}});

@@ -45,7 +45,8 @@ const FixedRow kFixedRows[] = {
     {22, "               ##  STRIKE ANY KEY TO CONTINUE  ##"},
 };
 const FixedRow kOpenings[] = {
-    {8, "   3).  "}, {9, "        "}, {11, "           (a).  "}, {12, std::string(17, ' ')},
+    {8, "   3).  "},           {9, "        "},
+    {11, "           (a).  "}, {12, std::string(17, ' ')},
     {13, "           (b).  "}, {14, std::string(17, ' ')},
 };
 

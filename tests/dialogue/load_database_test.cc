@@ -185,7 +185,9 @@ TEST(LoadDatabase, MalformedFilesEndTheRunAfterTheLoadingLine) {
       {"a test name of 1 MB", &longName, nullptr, "", "Out of string space"},
       {"empty test-name file", &general, &FixtureFiles::tests, "", "Input past end of file"},
       {"empty percent file", &general, &FixtureFiles::percent, "", "Input past end of file"},
-      {"ends early with byte 26", &general, &FixtureFiles::percent, "1,2,3\r\n\x1A" "4,5,6\r\n",
+      {"ends early with byte 26", &general, &FixtureFiles::percent,
+       "1,2,3\r\n\x1A"
+       "4,5,6\r\n",
        "Input past end of file"},
       {"binary garbage", &general, &FixtureFiles::percent, garbage(64 * 1024), "Type mismatch"},
   };
@@ -250,7 +252,8 @@ TEST(LoadDatabase, APercentageBeyondTheIntegerRangeIsAnOverflowNamingFileLineAnd
 
 // The general fixture's percentage file with some items written otherwise;
 // the file spans several of the reader's buffers.
-std::string generalPercentFileWith(const FixtureDatabase& database, const std::map<std::pair<int, int>, std::string>& items) {
+std::string generalPercentFileWith(const FixtureDatabase& database,
+                                   const std::map<std::pair<int, int>, std::string>& items) {
   std::string text;
   for (int i = 1; i <= static_cast<int>(database.percent.size()); ++i) {
     for (int j = 1; j <= static_cast<int>(database.percent[i - 1].size()); ++j) {
@@ -269,7 +272,7 @@ std::string generalPercentFileWith(const FixtureDatabase& database, const std::m
 TEST(LoadDatabase, PlainAndOtherItemsMixedThroughALargeFile) {
   FixtureDatabase general = makeFixtureDatabase(kGeneral);
   const std::map<std::pair<int, int>, std::string> forms = {
-      {{1, 1}, " 7"}, {{2, 52}, "8 "}, {{40, 3}, "+9"}, {{41, 4}, "10.0"}, {{90, 5}, "0011"},
+      {{1, 1}, " 7"},      {{2, 52}, "8 "},    {{40, 3}, "+9"},     {{41, 4}, "10.0"}, {{90, 5}, "0011"},
       {{150, 6}, "1.2E1"}, {{151, 7}, "&H0D"}, {{200, 8}, "00014"}, {{329, 52}, "15"}};
   int value = 7;
   for (const auto& [place, item] : forms) general.percent[place.first - 1][place.second - 1] = value++;
@@ -322,7 +325,7 @@ TEST(LoadDatabase, ADataFileThatIsNoRegularFileIsRefusedAtOnce) {
     std::string path = f.dir.file("ZYAIDAT.dat");
     ::unlink(path.c_str());
     std::string name = c.name;
-    int made = name == "named pipe" ? ::mkfifo(path.c_str(), 0600)
+    int made = name == "named pipe"  ? ::mkfifo(path.c_str(), 0600)
                : name == "/dev/zero" ? ::symlink("/dev/zero", path.c_str())
                                      : ::mkdir(path.c_str(), 0700);
     ASSERT_EQ(made, 0) << name;
@@ -453,7 +456,7 @@ TEST(SpeciesName, ReadsTheFileFromItsStartEachTime) {
   EXPECT_EQ(speciesName(*f.run, 329), "SPECIES 329");
   EXPECT_EQ(speciesName(*f.run, 1), "SPECIES 001");
   speciesName(*f.run, 2);
-  EXPECT_EQ(f.run->nameHolder, "SPECIES 002");  // only the last name is held
+  EXPECT_EQ(f.run->nameHolder, "SPECIES 002");       // only the last name is held
   EXPECT_EQ(speciesName(*f.run, 0), "SPECIES 002");  // nothing read: the holder as it was
   expectNoChannelOpen(*f.run);
 }

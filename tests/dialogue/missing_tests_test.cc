@@ -30,7 +30,7 @@ TEST(MissingTests, ListsTestsNotDoneThatDifferByMoreThan60) {
       {"LACT", '0', 100, 5, "LACT    9.500    +\n"},
       {"RAFF", '0', 100, 0, "RAFF    %10.000    +\n"},
       {"XYLO", '0', 0, 100, "XYLO    %10.000    -\n"},
-      {"TREH", '+', 100, 0, ""},     // done: not a missing test
+      {"TREH", '+', 100, 0, ""},  // done: not a missing test
       {"CELL", '-', 0, 100, ""},
   };
   ReportRun r;
@@ -81,8 +81,8 @@ TEST(MissingTests, OneBlockPerRunnerUpInTableOrder) {
 
   evaluateMissingTests(*r.run);
 
-  EXPECT_EQ(r.transcript(), blockHeading("GAMMA", "ALPHA") + "          NONE\n" +
-                                blockHeading("GAMMA", "BETA") + "          NONE\n");
+  EXPECT_EQ(r.transcript(),
+            blockHeading("GAMMA", "ALPHA") + "          NONE\n" + blockHeading("GAMMA", "BETA") + "          NONE\n");
 }
 
 TEST(MissingTests, HeadingLongerThanTheLineBreaksBeforeANameThatDoesNotFit) {
@@ -97,8 +97,8 @@ TEST(MissingTests, HeadingLongerThanTheLineBreaksBeforeANameThatDoesNotFit) {
 
   evaluateMissingTests(*r.run);
 
-  EXPECT_EQ(r.transcript(), "\n*SIGNIFICANT TESTS NOT DONE TO DIFFERENTIATE \n" + best +
-                                " FROM \n" + other + "*\n          NONE\n");
+  EXPECT_EQ(r.transcript(),
+            "\n*SIGNIFICANT TESTS NOT DONE TO DIFFERENTIATE \n" + best + " FROM \n" + other + "*\n          NONE\n");
 }
 
 }  // namespace

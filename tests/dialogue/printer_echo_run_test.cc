@@ -1,6 +1,5 @@
 // Whole runs of the program with the printer echo switched on and off.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -33,8 +32,8 @@ TEST(PrinterEchoRun, FileHoldsTheDialogueBetweenTheTwoSwitches) {
   writeFixtureDatabases(work.path);
   work.write("ZYTAXA.PRN", "an earlier run\n");
   unsetenv("ZYTAXA_PRINTER");
-  std::string keys = "x" + std::string("y") + kCtrlPrtSc + "n" + clinicalIsolate("A-17") + "y" +
-                     "y" + kCtrlPrtSc + clinicalIsolate("B-2") + "n";
+  std::string keys = "x" + std::string("y") + kCtrlPrtSc + "n" + clinicalIsolate("A-17") + "y" + "y" + kCtrlPrtSc +
+                     clinicalIsolate("B-2") + "n";
   ProgramResult result = runProgram(work.path, {}, keys);
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
@@ -57,9 +56,8 @@ TEST(PrinterEchoRun, FileHoldsTheDialogueBetweenTheTwoSwitches) {
 TEST(PrinterEchoRun, PrintCommandGetsOneJobPerSwitchOn) {
   TempDir work;
   writeFixtureDatabases(work.path);
-  std::string keys = "x" + std::string("y") + kCtrlPrtSc + "n" + clinicalIsolate("A-17") + "y" +
-                     "y" + kCtrlPrtSc + clinicalIsolate("B-2") + "y" + "y" + kCtrlPrtSc +
-                     clinicalIsolate("C-3") + "n";
+  std::string keys = "x" + std::string("y") + kCtrlPrtSc + "n" + clinicalIsolate("A-17") + "y" + "y" + kCtrlPrtSc +
+                     clinicalIsolate("B-2") + "y" + "y" + kCtrlPrtSc + clinicalIsolate("C-3") + "n";
   ProgramResult result = runProgram(work.path, {"--printer", "|cat > job.$$"}, keys);
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
@@ -96,8 +94,10 @@ TEST(PrinterEchoRun, LostHardcopyIsToldAndEndsWithStatusFour) {
     std::string errors;
   };
   const Case cases[] = {
-      {"full device", "/dev/full", whole, 4, "zytaxa: hardcopy failed: writing to /dev/full: No space left on device\n"},
-      {"print command that exits 3", "|cat >/dev/null; exit 3", whole, 4, "zytaxa: hardcopy failed: " + exitThree + "\n"},
+      {"full device", "/dev/full", whole, 4,
+       "zytaxa: hardcopy failed: writing to /dev/full: No space left on device\n"},
+      {"print command that exits 3", "|cat >/dev/null; exit 3", whole, 4,
+       "zytaxa: hardcopy failed: " + exitThree + "\n"},
       {"named pipe without a reader", "printer.fifo", whole, 4,
        "zytaxa: hardcopy failed: opening printer.fifo: No such device or address\n"},
       {"stop with Ctrl+Break", "|cat >/dev/null; exit 3", start + "\x03" + "q", 4,

@@ -45,8 +45,7 @@ struct ReportRun {
   // The candidate rows, best first: species numbers and scores.
   void setCandidates(const std::vector<std::pair<int, float>>& rows) {
     run->candidateCount = static_cast<int>(rows.size());
-    for (size_t k = 0; k < rows.size(); ++k)
-      run->candidates[k + 1] = CandidateRow{rows[k].second, rows[k].first};
+    for (size_t k = 0; k < rows.size(); ++k) run->candidates[k + 1] = CandidateRow{rows[k].second, rows[k].first};
   }
 
   std::string transcript() const { return run->console.transcript.text; }

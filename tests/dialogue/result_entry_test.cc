@@ -33,8 +33,8 @@ TEST(ResultEntryPerTest, RefusedAnswersAreAskedAgain) {
       {"O\n-\n0\n", std::string("GLU  ? O\n") + kOnlyMessage + "? -\nMAL  ? 0\n", "-,0,"},
       {"++\n+\n0\n", std::string("GLU  ? ++\n") + kOnlyMessage + "? +\nMAL  ? 0\n", "+,0,"},
       {"p\n+\n0\n", std::string("GLU  ? p\n") + kOnlyMessage + "? +\nMAL  ? 0\n", "+,0,"},
-      {"+\n \"\n- 0\n+\n",
-       std::string("GLU  ? +\nMAL  ?  \"\n") + kOnlyMessage + "? - 0\n" + kOnlyMessage + "? +\n", "+,+,"},
+      {"+\n \"\n- 0\n+\n", std::string("GLU  ? +\nMAL  ?  \"\n") + kOnlyMessage + "? - 0\n" + kOnlyMessage + "? +\n",
+       "+,+,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -69,14 +69,10 @@ TEST(ResultEntryAsLine, RefusedLinesRestartAtTheHeader) {
     std::string message;
   };
   const Case cases[] = {
-      {"", lengthMessage},
-      {"+-0", lengthMessage},
-      {"+-0+ ", lengthMessage},  // a trailing blank
-      {"+-0++", lengthMessage},
-      {"p-0p+", lengthMessage},  // wrong length and bad characters: the length wins
-      {"+ 0+", kCharacterMessage},  // a blank inside
-      {"+-0p", kCharacterMessage},
-      {"O---", kCharacterMessage},
+      {"", lengthMessage},         {"+-0", lengthMessage},      {"+-0+ ", lengthMessage},  // a trailing blank
+      {"+-0++", lengthMessage},    {"p-0p+", lengthMessage},  // wrong length and bad characters: the length wins
+      {"+ 0+", kCharacterMessage},                            // a blank inside
+      {"+-0p", kCharacterMessage}, {"O---", kCharacterMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -101,8 +97,7 @@ TEST(ResultEntryAsLine, DatabaseSizes) {
     feedKeys(run->console, "\n" + std::string(testCount, '+') + "\n");
     enterResultsAsLine(*run);
     const std::string& text = run->console.transcript.text;
-    EXPECT_NE(text.find("\n*PLEASE ENTER EXACTLY " + std::to_string(testCount) + " RESULTS*\n"),
-              std::string::npos);
+    EXPECT_NE(text.find("\n*PLEASE ENTER EXACTLY " + std::to_string(testCount) + " RESULTS*\n"), std::string::npos);
     std::string row1, row3;
     for (int j = 1; j <= testCount; ++j) {
       row1 += names[j - 1][0];

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "console/program_end.h"
 #include "database/loaded_run.h"
 #include "dialogue/load_database.h"
-#include "console/program_end.h"
 #include "support/fixture_database.h"
 #include "support/test_console.h"
 

@@ -36,8 +36,7 @@ void setUpDatabase(ReportRun& r, int count) {
 std::string profile(int species) {
   char fraction[8];
   std::snprintf(fraction, sizeof fraction, "%d.%03d", species % 101 / 100, species % 101 % 100 * 10);
-  return "\nS" + std::to_string(species) + "\n GLUCOSE-ASSIMILATION " + fraction +
-         "\n MALT 1.000\n X 0.000\n";
+  return "\nS" + std::to_string(species) + "\n GLUCOSE-ASSIMILATION " + fraction + "\n MALT 1.000\n X 0.000\n";
 }
 
 TEST(SpeciesProfile, DecliningTheOfferPrintsOnlyTheQuestion) {
@@ -92,8 +91,7 @@ TEST(SpeciesProfile, TypedNumberRoundsHalfToEven) {
 
     offerSpeciesProfile(*r.run);
 
-    EXPECT_EQ(r.transcript(), kOffer + numberedList(28) + choice(c.typed) + profile(c.species) +
-                                  "*ANOTHER #?");
+    EXPECT_EQ(r.transcript(), kOffer + numberedList(28) + choice(c.typed) + profile(c.species) + "*ANOTHER #?");
   }
 }
 
@@ -108,9 +106,8 @@ TEST(SpeciesProfile, NumberOutsideTheSpeciesIsAskedAgain) {
 
     offerSpeciesProfile(*r.run);
 
-    EXPECT_EQ(r.transcript(), kOffer + numberedList(28) + choice(typed) +
-                                  "*PLEASE ENTER A NUMBER FROM 1-28\n" + choice("3") + profile(3) +
-                                  "*ANOTHER #?");
+    EXPECT_EQ(r.transcript(), kOffer + numberedList(28) + choice(typed) + "*PLEASE ENTER A NUMBER FROM 1-28\n" +
+                                  choice("3") + profile(3) + "*ANOTHER #?");
   }
 }
 
@@ -121,8 +118,8 @@ TEST(SpeciesProfile, AnotherNumberContinuesOnTheSameLineWithoutTheList) {
 
   offerSpeciesProfile(*r.run);
 
-  EXPECT_EQ(r.transcript(), kOffer + numberedList(434) + choice("434") + profile(434) +
-                                "*ANOTHER #?" + choice("2") + profile(2) + "*ANOTHER #?");
+  EXPECT_EQ(r.transcript(), kOffer + numberedList(434) + choice("434") + profile(434) + "*ANOTHER #?" + choice("2") +
+                                profile(2) + "*ANOTHER #?");
 }
 
 }  // namespace

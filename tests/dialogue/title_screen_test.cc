@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "database/built_in_items.h"
 #include "console/fatal.h"
+#include "database/built_in_items.h"
 #include "database/item_reader.h"
 #include "dialogue/run_state.h"
 #include "support/notice_lines.h"

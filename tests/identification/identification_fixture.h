@@ -22,7 +22,8 @@ inline void setMatrix(Database& database, const std::vector<std::vector<int>>& r
   sizeDatabase(database, speciesCount, testCount);
   for (int i = 1; i <= speciesCount; ++i)
     for (int j = 1; j <= testCount; ++j)
-      database.percentPositive[i][j] = static_cast<int16_t>(rows[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 1)]);
+      database.percentPositive[i][j] =
+          static_cast<int16_t>(rows[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 1)]);
 }
 
 inline void setUniformMatrix(Database& database, int speciesCount, int testCount, int percentage) {

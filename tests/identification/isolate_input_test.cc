@@ -16,9 +16,8 @@ TEST(IsolateInput, FindsTestsByNameOrFirstFourCharacters) {
     int test;
   };
   const Case cases[] = {
-      {"GERM", 1},  {"germ", 1},          {"germ tube", 2}, {"GL50", 3}, {"gl50x", 4},
-      {"GDL", 5},   {"xylo", 6},          {"XYLOSE", 6},    {"Xyl", kNoTest},
-      {"", kNoTest}, {"Xylosee", kNoTest}, {"Germ ", kNoTest},
+      {"GERM", 1}, {"germ", 1},   {"germ tube", 2}, {"GL50", 3},   {"gl50x", 4},         {"GDL", 5},
+      {"xylo", 6}, {"XYLOSE", 6}, {"Xyl", kNoTest}, {"", kNoTest}, {"Xylosee", kNoTest}, {"Germ ", kNoTest},
   };
   for (const Case& c : cases) EXPECT_EQ(findTest(database, c.name), c.test) << c.name;
   setTestNames(database, {"MALT", "MALTOSE", "MALTITOL"});

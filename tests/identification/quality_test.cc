@@ -57,9 +57,9 @@ TEST(FitMeasures, UndefinedWhereTheFormulaHasNothingToWorkOn) {
   };
   const Case cases[] = {
       {1, "0000", std::nullopt},
-      {1, "00-0", 0.5},                 // p = 1/2
-      {2, "+0+0", std::sqrt(0.125)},    // p = 1 and 1/2
-      {1, "-0-+", std::sqrt(0.25 / 3)}, // p = 0, 1/2 and 1
+      {1, "00-0", 0.5},                  // p = 1/2
+      {2, "+0+0", std::sqrt(0.125)},     // p = 1 and 1/2
+      {1, "-0-+", std::sqrt(0.25 / 3)},  // p = 0, 1/2 and 1
   };
   Database database;
   setMatrix(database, {{0, 0, 50, 100}, {100, 0, 50, 0}});

@@ -3,11 +3,11 @@
 // bundled databases and on random and extreme matrices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
-#include <array>
 #include <random>
 #include <string>
 
@@ -33,8 +33,7 @@ struct Reached {
   int allImpossible = 0;  // isolates that no species gives
 };
 
-void expectSameScoring(const Database& database, const ScoringTable& table, const Results& results,
-                       Reached& reached) {
+void expectSameScoring(const Database& database, const ScoringTable& table, const Results& results, Reached& reached) {
   WideScoring expected = wideScoring(database, results);
   Candidates candidates = makeCandidates(database.speciesCount);
   std::vector<float> likelihoods;
@@ -49,7 +48,8 @@ void expectSameScoring(const Database& database, const ScoringTable& table, cons
         << "row " << i << ": " << candidates[i].score << " against " << expected.candidates[i].score;
     ASSERT_EQ(candidates[i].speciesNumber, expected.candidates[i].speciesNumber) << "row " << i;
     float likelihood = likelihoods[static_cast<size_t>(i - 1)];
-    ASSERT_EQ(std::bit_cast<uint32_t>(likelihood), std::bit_cast<uint32_t>(expected.likelihoods[static_cast<size_t>(i - 1)]))
+    ASSERT_EQ(std::bit_cast<uint32_t>(likelihood),
+              std::bit_cast<uint32_t>(expected.likelihoods[static_cast<size_t>(i - 1)]))
         << "species " << i;
     reached.subnormal += likelihood > 0 && likelihood < 0x1p-126f;
     reached.impossible += likelihood == 0;
@@ -77,7 +77,8 @@ Results strainOf(const Database& database, int species, double misread, std::mt1
 Results randomResults(int testCount, double notDone, std::mt19937& generator) {
   std::bernoulli_distribution skip(notDone), positive(0.5);
   Results results = makeResults(testCount);
-  for (int j = 1; j <= testCount; ++j) results[j] = skip(generator) ? Result::notDone : positive(generator) ? Result::positive : Result::negative;
+  for (int j = 1; j <= testCount; ++j)
+    results[j] = skip(generator) ? Result::notDone : positive(generator) ? Result::positive : Result::negative;
   return results;
 }
 
@@ -91,12 +92,15 @@ TEST(ScoringExact, BundledDatabasesAgreeWithTheWideComputation) {
     int strainsEach = type == 1 ? 20 : 1;
     for (int species = 1; species <= database.speciesCount; ++species) {
       Results typical = makeResults(database.testCount);
-      for (int j = 1; j <= database.testCount; ++j) typical[j] = database.percentPositive[species][j] >= 50 ? Result::positive : Result::negative;
+      for (int j = 1; j <= database.testCount; ++j)
+        typical[j] = database.percentPositive[species][j] >= 50 ? Result::positive : Result::negative;
       expectSameScoring(database, table, typical, reached);
-      for (int n = 0; n < strainsEach; ++n) expectSameScoring(database, table, strainOf(database, species, 0.05, generator), reached);
+      for (int n = 0; n < strainsEach; ++n)
+        expectSameScoring(database, table, strainOf(database, species, 0.05, generator), reached);
     }
     for (double notDone : {0.0, 0.5, 0.9, 1.0})
-      for (int n = 0; n < 50; ++n) expectSameScoring(database, table, randomResults(database.testCount, notDone, generator), reached);
+      for (int n = 0; n < 50; ++n)
+        expectSameScoring(database, table, randomResults(database.testCount, notDone, generator), reached);
     EXPECT_GT(reached.shifted, 0);
   }
 }
@@ -118,9 +122,9 @@ Database randomMatrix(int speciesCount, int testCount, MatrixKind kind, std::mt1
     int low = lowTests(generator);
     for (int j = 1; j <= testCount; ++j) {
       int k = tenth(generator);
-      int p = kind == MatrixKind::decisive ? (k < 5 ? 0 : 100)
-              : kind == MatrixKind::graded ? (i > 1 && j <= low ? end(generator) : 99)
-              : k < 4                      ? extremes[k]
+      int p = kind == MatrixKind::decisive   ? (k < 5 ? 0 : 100)
+              : kind == MatrixKind::graded   ? (i > 1 && j <= low ? end(generator) : 99)
+              : k < 4                        ? extremes[k]
               : kind == MatrixKind::nearEnds ? (k < 7 ? end(generator) : 100 - end(generator))
                                              : any(generator);
       database.percentPositive[i][j] = static_cast<int16_t>(p);
@@ -142,10 +146,12 @@ TEST(ScoringExact, RandomAndExtremeMatricesAgreeWithTheWideComputation) {
       Database database = randomMatrix(size.species, size.tests, kind, generator);
       ScoringTable table = scoringTable(database);
       for (double notDone : {0.0, 0.1, 0.3, 0.9})
-        for (int n = 0; n < 8; ++n) expectSameScoring(database, table, randomResults(size.tests, notDone, generator), reached);
+        for (int n = 0; n < 8; ++n)
+          expectSameScoring(database, table, randomResults(size.tests, notDone, generator), reached);
       std::uniform_int_distribution<int> species(1, size.species);
       for (int n = 0; n < 10; ++n)
-        expectSameScoring(database, table, strainOf(database, n == 0 ? 1 : species(generator), 0.02, generator), reached);
+        expectSameScoring(database, table, strainOf(database, n == 0 ? 1 : species(generator), 0.02, generator),
+                          reached);
     }
   }
   EXPECT_GT(reached.shifted, 0);

@@ -1,5 +1,4 @@
 #include "identification/scoring.h"
-#include "dialogue/diagnosis_report.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "console/fatal.h"
+#include "dialogue/diagnosis_report.h"
 #include "identification/identification_fixture.h"
 #include "support/scoring_shortcut.h"
 #include "support/test_console.h"
@@ -28,11 +28,7 @@ TEST(ScoringAllNotDone, EverySpeciesScoresItsShare) {
     float score;
   };
   const Case cases[] = {
-      {28, 28, 28, 0.0357142873f},
-      {3, 0, 3, 0.333333343f},
-      {100, 52, 100, 0.01f},
-      {101, 52, 0, 0},
-      {434, 52, 0, 0},
+      {28, 28, 28, 0.0357142873f}, {3, 0, 3, 0.333333343f}, {100, 52, 100, 0.01f}, {101, 52, 0, 0}, {434, 52, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speciesCount);
@@ -55,10 +51,9 @@ TEST(ScoringOrder, ExchangeOrderWithTies) {
     std::vector<int> order;
   };
   const Case cases[] = {
-      {{40, 40, 60}, {3, 2, 1}},          // s, s, t: the first tie is carried behind the second
-      {{60, 40, 40}, {1, 2, 3}},          // ties with nothing greater after them keep order
-      {{30, 50, 30, 50}, {2, 4, 3, 1}},
-      {{100, 1, 1}, {1}},                 // 1/102 is below 0.01: a single candidate
+      {{40, 40, 60}, {3, 2, 1}},                             // s, s, t: the first tie is carried behind the second
+      {{60, 40, 40}, {1, 2, 3}},                             // ties with nothing greater after them keep order
+      {{30, 50, 30, 50}, {2, 4, 3, 1}}, {{100, 1, 1}, {1}},  // 1/102 is below 0.01: a single candidate
       {{10, 20, 30, 40}, {4, 3, 2, 1}},
   };
   for (const Case& c : cases) {
@@ -78,14 +73,14 @@ TEST(ScoringWindow, ShiftsDownByFourAtATimeUntilTheBestIsAtMost80) {
     std::vector<float> before, after;
   };
   const Case cases[] = {
-      {{80, 0, 12.5f}, {80, 0, 12.5f}},                   // exactly 80: no shift
-      {{79.5f, 80.25f}, {75.5f, 76.25f}},                 // one step
-      {{50, 100, 0}, {30, 80, -20}},                      // five steps, best left at exactly 80
+      {{80, 0, 12.5f}, {80, 0, 12.5f}},    // exactly 80: no shift
+      {{79.5f, 80.25f}, {75.5f, 76.25f}},  // one step
+      {{50, 100, 0}, {30, 80, -20}},       // five steps, best left at exactly 80
       // each step rounded to a 32-bit float: one subtraction of 20 would give -0x1.1442bp+4
       {{100, 0x1.5dea0ap+1f}, {80, -0x1.1442cp+4f}},
       {{kMinusInfinity, 96, 3}, {kMinusInfinity, 80, -13}},  // an impossible species never sets the shift
       {{kMinusInfinity, kMinusInfinity}, {kMinusInfinity, kMinusInfinity}},
-      {{240, 0}, {80, -160}},                             // no common shift exists: taken from the best
+      {{240, 0}, {80, -160}},  // no common shift exists: taken from the best
   };
   for (const Case& c : cases) {
     std::vector<float> scores = c.before;
@@ -138,8 +133,7 @@ TEST(ScoringDamaged, PercentageOutsideTheRangeEndsTheRun) {
     const char* results;
     bool ends;
   };
-  const Case cases[] = {{101, "+0", true}, {-1, "-0", true}, {101, "-0", true},
-                        {-1, "+0", true},  {101, "0+", false}};
+  const Case cases[] = {{101, "+0", true}, {-1, "-0", true}, {101, "-0", true}, {-1, "+0", true}, {101, "0+", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percentage);
     auto run = makeRun();
@@ -163,8 +157,7 @@ TEST(ScoringDamaged, PercentageOutsideTheRangeEndsTheRun) {
 // a likelihood of 0; the middle one keeps its tiny share.
 TEST(ScoringWindow, FallbackShiftWithFiftyTwoExtremeResults) {
   auto run = makeRun();
-  std::vector<std::vector<int>> rows = {std::vector<int>(52, 100), std::vector<int>(52, 1),
-                                        std::vector<int>(52, 50)};
+  std::vector<std::vector<int>> rows = {std::vector<int>(52, 100), std::vector<int>(52, 1), std::vector<int>(52, 50)};
   setMatrix(run->database, rows);
   setResults(run->results, std::string(52, '+'));
   int count = scoreDatabase(run->database, run->results, run->candidates);

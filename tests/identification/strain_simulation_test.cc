@@ -8,8 +8,8 @@
 
 #include "database/matrix.h"
 #include "identification/identification_fixture.h"
-#include "identification/scoring.h"
 #include "identification/identify.h"
+#include "identification/scoring.h"
 
 namespace {
 
@@ -34,12 +34,9 @@ TEST(StrainSimulation, SharesThePercentagesGive) {
     int takenFor;
   };
   const Case cases[] = {
-      {{{90}, {10}}, 0, 1, 0.9, 0.1, 0, 2},
-      {{{90}, {10}}, 0, 2, 0.9, 0.1, 0, 1},
-      {{{90}, {10}}, 0.2, 1, 0.74, 0.26, 0, 2},
-      {{{90}, {90}, {10}}, 0, 1, 0, 0.1, 0.9, 3},
-      {{{100}, {0}}, 0, 1, 1, 0, 0, 0},
-      {{{100}, {0}}, 1, 1, 0, 1, 0, 2},  // every result misread
+      {{{90}, {10}}, 0, 1, 0.9, 0.1, 0, 2},     {{{90}, {10}}, 0, 2, 0.9, 0.1, 0, 1},
+      {{{90}, {10}}, 0.2, 1, 0.74, 0.26, 0, 2}, {{{90}, {90}, {10}}, 0, 1, 0, 0.1, 0.9, 3},
+      {{{100}, {0}}, 0, 1, 1, 0, 0, 0},         {{{100}, {0}}, 1, 1, 0, 1, 0, 2},  // every result misread
   };
   const int strains = 20000;
   for (const Case& c : cases) {
@@ -82,7 +79,8 @@ TEST(StrainSimulation, TheSeedAloneDecides) {
   }
   Simulation other = simulate(matrix.database, 300, 0.05, 8, 3);
   bool differs = false;
-  for (size_t i = 0; i < one.species.size(); ++i) differs = differs || one.species[i].correct != other.species[i].correct;
+  for (size_t i = 0; i < one.species.size(); ++i)
+    differs = differs || one.species[i].correct != other.species[i].correct;
   EXPECT_TRUE(differs);
 }
 
@@ -113,7 +111,7 @@ TEST(StrainSimulation, OutcomeFollowsTheVerdictOfIdentify) {
       Identification identification = identify(basis, results, "", IdentificationSettings{}, scratch);
       bool accepted = identification.verdict == Verdict::excellent || identification.verdict == Verdict::veryGood ||
                       identification.verdict == Verdict::good || identification.verdict == Verdict::acceptable;
-      StrainOutcome expected = !accepted ? StrainOutcome::unidentified
+      StrainOutcome expected = !accepted                                         ? StrainOutcome::unidentified
                                : identification.candidates[0].species == species ? StrainOutcome::correct
                                                                                  : StrainOutcome::wrong;
       int count = scoreIsolate(basis.scoring, results, candidates, likelihoods);

@@ -51,12 +51,9 @@ TEST(Verdict, TooFewTests) {
     std::string verdict;
   };
   const Case cases[] = {
-      {{0.5f, 0.5f}, 0, 0.5f, "too few tests"},
-      {{}, 1, below(0.01f), "too few tests"},
-      {{}, 1, 0.0f, "no identification"},
-      {{}, 3, 0.4f, "no identification"},  // a --min-score above the best
-      {{0.01f}, 1, 0.01f, "low discrimination"},
-      {{0.995f}, 5, 0.995f, "very good"},
+      {{0.5f, 0.5f}, 0, 0.5f, "too few tests"},  {{}, 1, below(0.01f), "too few tests"},
+      {{}, 1, 0.0f, "no identification"},        {{}, 3, 0.4f, "no identification"},  // a --min-score above the best
+      {{0.01f}, 1, 0.01f, "low discrimination"}, {{0.995f}, 5, 0.995f, "very good"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.verdict);

@@ -14,7 +14,7 @@
 #include "identification/candidates.h"
 
 struct WideScoring {
-  Candidates candidates;           // rows 1 to the species count
+  Candidates candidates;  // rows 1 to the species count
   int count = 0;
   std::vector<float> likelihoods;  // species i at i - 1
   int shifts = 0;                  // steps of 4 the window took

@@ -75,8 +75,7 @@ FixtureDatabase makeFixtureDatabase(int databaseType) {
   return database;
 }
 
-void writeFixtureDatabase(const std::string& directory, const FixtureDatabase& database,
-                          PercentLayout layout) {
+void writeFixtureDatabase(const std::string& directory, const FixtureDatabase& database, PercentLayout layout) {
   FixtureFiles files = fixtureFiles(database.databaseType);
   writeFile(directory + "/" + files.species, linesOf(database.speciesNames));
   writeFile(directory + "/" + files.tests, linesOf(database.testNames));

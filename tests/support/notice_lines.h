@@ -10,6 +10,7 @@
 // The first built-in lines without the character that marks them as texts.
 inline std::array<std::string_view, kNoticeLineCount> noticeLines() {
   std::array<std::string_view, kNoticeLineCount> lines;
-  for (int i = 0; i < kNoticeLineCount; ++i) lines[static_cast<size_t>(i)] = builtInLines()[static_cast<size_t>(i)].substr(1);
+  for (int i = 0; i < kNoticeLineCount; ++i)
+    lines[static_cast<size_t>(i)] = builtInLines()[static_cast<size_t>(i)].substr(1);
   return lines;
 }

@@ -28,8 +28,8 @@ bool catches(pid_t process, int signal) {
 
 }  // namespace
 
-ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args,
-                         const std::string& keys, const RunOptions& options) {
+ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args, const std::string& keys,
+                         const RunOptions& options) {
   TempDir io;
   io.write("keys", keys);
   ProgramResult result;
@@ -107,8 +107,7 @@ void copySessionDatabases(const std::string& directory) {
   namespace fs = std::filesystem;
   for (const auto& entry : fs::directory_iterator(fs::path(ZYTAXA_SOURCE_DIR) / "tests" / "sessions" / "data")) {
     if (entry.path().extension() == ".dat") {
-      fs::copy_file(entry.path(), fs::path(directory) / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
+      fs::copy_file(entry.path(), fs::path(directory) / entry.path().filename(), fs::copy_options::overwrite_existing);
     }
   }
 }

@@ -30,8 +30,8 @@ struct RunOptions {
 constexpr unsigned kRunTimeLimitSeconds = 60;
 
 // Runs the program in `directory` with `args`, feeding `keys` on standard input.
-ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args,
-                         const std::string& keys, const RunOptions& options = {});
+ProgramResult runProgram(const std::string& directory, const std::vector<std::string>& args, const std::string& keys,
+                         const RunOptions& options = {});
 
 // The date and time of the end line replaced by fixed placeholders, so that
 // transcripts can be compared whole.

@@ -65,6 +65,8 @@ std::string takeWritten(TestPty& pty) {
 void typeKeys(TestPty& pty, std::string_view bytes) {
   ssize_t ignored = write(pty.master, bytes.data(), bytes.size());
   (void)ignored;
-  struct pollfd p {pty.terminal, POLLIN, 0};
+  struct pollfd p {
+    pty.terminal, POLLIN, 0
+  };
   poll(&p, 1, 2000);
 }

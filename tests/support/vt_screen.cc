@@ -48,15 +48,19 @@ static void putText(VtScreen& vt, const std::string& character) {
     lineFeed(vt);
   }
   vt.cells[static_cast<size_t>(vt.row)][static_cast<size_t>(vt.column)] = character;
-  if (vt.column == vt.columns - 1) vt.wrapPending = true;
-  else ++vt.column;
+  if (vt.column == vt.columns - 1)
+    vt.wrapPending = true;
+  else
+    ++vt.column;
 }
 
 static std::vector<int> parameters(std::string_view text) {
   std::vector<int> values(1, 0);
   for (char c : text) {
-    if (c == ';') values.push_back(0);
-    else if (c >= '0' && c <= '9') values.back() = values.back() * 10 + (c - '0');
+    if (c == ';')
+      values.push_back(0);
+    else if (c >= '0' && c <= '9')
+      values.back() = values.back() * 10 + (c - '0');
   }
   return values;
 }

@@ -58,14 +58,17 @@ TEST(CsvReader, ReadsFieldsDelimitersAndLineEnds) {
       {"single column", "strain\nA\n", ',', {{"strain"}, {"A"}}},
       {"delimiters in header quotes do not count", "\"a;b;c\",GERM\n", ',', {{"a;b;c", "GERM"}}},
       {"byte-order mark", "\xEF\xBB\xBFstrain,GERM\nA,+\n", ',', {{"strain", "GERM"}, {"A", "+"}}},
-      {"byte-order mark only at the start", "strain\n\xEF\xBB\xBF" "A\n", ',',
-       {{"strain"}, {"\xEF\xBB\xBF" "A"}}},
-      {"quoted fields", "\"strain\",\"GE,RM\"\n\"A \"\"1\"\"\",\"+\"\n", ',',
-       {{"strain", "GE,RM"}, {"A \"1\"", "+"}}},
+      {"byte-order mark only at the start",
+       "strain\n\xEF\xBB\xBF"
+       "A\n",
+       ',',
+       {{"strain"},
+        {"\xEF\xBB\xBF"
+         "A"}}},
+      {"quoted fields", "\"strain\",\"GE,RM\"\n\"A \"\"1\"\"\",\"+\"\n", ',', {{"strain", "GE,RM"}, {"A \"1\"", "+"}}},
       {"line ends inside quotes", "strain,GERM\n\"A\r\nB\nC\",+\n", ',', {{"strain", "GERM"}, {"A\r\nB\nC", "+"}}},
       {"a quote inside an unquoted field is text", "strain\nA\"1\n", ',', {{"strain"}, {"A\"1"}}},
-      {"empty cells and empty lines", "strain,GERM\n,\n\nA,\n", ',',
-       {{"strain", "GERM"}, {"", ""}, {""}, {"A", ""}}},
+      {"empty cells and empty lines", "strain,GERM\n,\n\nA,\n", ',', {{"strain", "GERM"}, {"", ""}, {""}, {"A", ""}}},
       {"blanks are kept", " strain , GERM \n", ',', {{" strain ", " GERM "}}},
       {"empty input", "", ',', {}},
   };
@@ -91,9 +94,17 @@ TEST(CsvReader, ReportsFaultsInTheirRow) {
     std::vector<Cells> rows;
   };
   const Case cases[] = {
-      {"text after a closing quote", "strain,GERM\n\"A\"x,+\nB,-\n", 2, 1, "text follows the closing double quote",
+      {"text after a closing quote",
+       "strain,GERM\n\"A\"x,+\nB,-\n",
+       2,
+       1,
+       "text follows the closing double quote",
        {{"strain", "GERM"}, {"Ax", "+"}, {"B", "-"}}},
-      {"quote not closed", "strain,GERM\nA,\"+\nB,-\n", 2, 2, "the double quote that opens this cell is not closed",
+      {"quote not closed",
+       "strain,GERM\nA,\"+\nB,-\n",
+       2,
+       2,
+       "the double quote that opens this cell is not closed",
        {{"strain", "GERM"}, {"A", "+\nB,-\n"}}},
   };
   for (const Case& c : cases) {
@@ -119,9 +130,10 @@ TEST(CsvReader, LongRowsAcrossTheBuffer) {
   std::string tooLong(kMaxCsvRowBytes + 10, 'y');
   std::string delimitersOnly(kMaxCsvRowBytes, ';');
   std::string tooWide(kMaxCsvCells + 5, ';');
-  std::string quotedTooLong = "\"" + std::string(kMaxCsvRowBytes / 2, ';') + "\"\"" + std::string(kMaxCsvRowBytes / 2, ';') + "\"";
-  ReadFile file = readAll(longHeader + "\n\"" + longCell + "\";+\n" + tooLong + ";+\n" + delimitersOnly + "\n" + tooWide +
-                          "\n" + quotedTooLong + "\nB;-\n");
+  std::string quotedTooLong =
+      "\"" + std::string(kMaxCsvRowBytes / 2, ';') + "\"\"" + std::string(kMaxCsvRowBytes / 2, ';') + "\"";
+  ReadFile file = readAll(longHeader + "\n\"" + longCell + "\";+\n" + tooLong + ";+\n" + delimitersOnly + "\n" +
+                          tooWide + "\n" + quotedTooLong + "\nB;-\n");
   EXPECT_EQ(file.delimiter, ';');
   ASSERT_EQ(file.rows.size(), 7u);
   EXPECT_EQ(file.rows[0].cells.size(), 20001u);

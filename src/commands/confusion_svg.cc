@@ -5,20 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "commands/picture_style.h"
 #include "text/svg.h"
 
 namespace {
 
-constexpr double kMargin = 20;
-constexpr double kRowHeight = 16;
-constexpr double kBarWidth = 300;
-constexpr double kTextSize = 11;
-constexpr double kTitleSize = 16;
-constexpr double kGap = 8;         // between a column and the next
-constexpr double kFigureGap = 12;  // between figure columns
-constexpr double kLegendTop = 70;  // the first legend line's baseline
-constexpr double kLegendStep = 14;
-constexpr int kConfusionsShown = 3;
 constexpr const char* kCorrectColour = "#2e8b57";
 constexpr const char* kWrongColour = "#d62728";
 constexpr const char* kUnidentifiedColour = "#b0b0b0";
@@ -143,17 +134,17 @@ std::string confusionSvg(const EvaluationReport& report) {
   double y = 52;
   std::string out;
   const double tableTop =
-      kLegendTop + static_cast<double>(header.legend.size()) * kLegendStep + (header.panel.empty() ? 22 : 36);
+      kBarLegendTop + static_cast<double>(header.legend.size()) * kBarLegendStep + (header.panel.empty() ? 22 : 36);
   const double testsTop = tableTop + static_cast<double>(order.size()) * kRowHeight + kRowHeight;
   const double height = testsTop + static_cast<double>(database.testCount + 1) * kRowHeight + kMargin;
   svgStart(out, columns.width, height, std::string(kStyle) + "text{" + std::string(kPictureFont) + "}");
   svgText(out, kMargin, 30, header.title, "class=\"title\"");
   svgText(out, kMargin, y, header.overall);
-  y = kLegendTop;
+  y = kBarLegendTop;
   for (const auto& [colour, text] : header.legend) {
     svgRect(out, kMargin, y - 9, 10, 10, colour);
     svgText(out, kMargin + 15, y, text);
-    y += kLegendStep;
+    y += kBarLegendStep;
   }
   if (!header.panel.empty()) svgText(out, kMargin, y + 2, header.panel);
 

@@ -4,17 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "commands/picture_style.h"
 #include "database/matrix_rules.h"
 #include "text/svg.h"
 
 namespace {
 
-constexpr double kMargin = 20;
 constexpr double kCellWidth = 24;
 constexpr double kCellHeight = 15;
-constexpr double kTextSize = 11;
-constexpr double kTitleSize = 16;
-constexpr double kGap = 8;  // between a text and what it labels
 constexpr double kTitleBaseline = 30;
 constexpr double kLegendTop = 48;     // the legend's swatches, below the title
 constexpr double kLegendHeight = 60;  // swatches, their numbers and the key's line

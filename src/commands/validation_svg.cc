@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "commands/evaluation_report.h"
+#include "commands/picture_style.h"
 #include "commands/validation_report.h"
 #include "text/svg.h"
 
 namespace {
 
-constexpr double kMargin = 20;
-constexpr double kRowHeight = 16;
-constexpr double kBarWidth = 300;
-constexpr double kTextSize = 11;
-constexpr double kTitleSize = 16;
-constexpr double kGap = 8;
-constexpr double kFigureGap = 12;
-constexpr double kLegendTop = 70;
-constexpr double kLegendStep = 14;
-constexpr int kConfusionsShown = 3;
 constexpr const char* kStyle =
     "text{font-size:11px;fill:#222}.title{font-size:16px;font-weight:bold}"
     ".heading{font-weight:bold}.wrong{fill:#b01c1c}";
@@ -157,7 +148,7 @@ std::string validationSvg(const ValidationReport& report) {
   for (const auto& [colour, text] : kPlaces) right = std::max(right, kMargin + 15 + textWidth(text, kTextSize));
   columns.width = right + kMargin;
 
-  const double legendBottom = kLegendTop + 3 * kLegendStep;
+  const double legendBottom = kBarLegendTop + 3 * kBarLegendStep;
   const double verdictsTop = legendBottom + 30;
   const double speciesTop = verdictsTop + static_cast<double>(verdicts.size()) * kRowHeight + 30;
   const double height = speciesTop + static_cast<double>(species.size()) * kRowHeight + kMargin;
@@ -166,11 +157,11 @@ std::string validationSvg(const ValidationReport& report) {
   svgStart(out, columns.width, height, std::string(kStyle) + "text{" + std::string(kPictureFont) + "}");
   svgText(out, kMargin, 30, title, "class=\"title\"");
   svgText(out, kMargin, 52, overall);
-  double y = kLegendTop;
+  double y = kBarLegendTop;
   for (const auto& [colour, text] : kPlaces) {
     svgRect(out, kMargin, y - 9, 10, 10, colour);
     svgText(out, kMargin + 15, y, text);
-    y += kLegendStep;
+    y += kBarLegendStep;
   }
   if (!others.empty()) svgText(out, kMargin, y + 2, others);
   auto drawTable = [&](const std::string& heading, const std::vector<Row>& rows, double top,

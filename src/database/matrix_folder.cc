@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "text/data_error.h"
+#include "text/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -86,19 +87,6 @@ bool wholeFile(const std::string& path, std::string& bytes) {
   all << in.rdbuf();
   if (in.bad()) return false;
   bytes = std::move(all).str();
-  return true;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, at, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    at += written;
-    left -= static_cast<std::size_t>(written);
-  }
   return true;
 }
 

@@ -48,23 +48,6 @@ std::string linkTarget(std::string path) {
   return "";
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, at, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    if (written == 0) {
-      errno = EIO;
-      return false;
-    }
-    at += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 bool writeDirectly(const std::string& path, const std::string& text, std::string& error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 || !writeAll(fd, text)) {
@@ -149,6 +132,23 @@ bool replaceRegular(const std::string& named, const std::string& target, const s
 }
 
 }  // namespace
+
+bool writeAll(int fd, const std::string& bytes) {
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, at, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    at += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
 
 bool writeWholeFile(const std::string& path, const std::string& text, std::string& error) {
   if (int fd = openDescriptorName(path); fd >= 0) {

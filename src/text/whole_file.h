@@ -26,3 +26,7 @@ bool writeOutput(std::ostream& out, const std::string& text, std::ostream& error
 // file (or the file a link names) stands in may be written to. False, with
 // the reason in `error`, otherwise.
 bool canWriteFile(const std::string& path, std::string& error);
+
+// Writes all of `bytes` to the descriptor, again after an interruption;
+// false with errno set when it does not all go out.
+bool writeAll(int fd, const std::string& bytes);

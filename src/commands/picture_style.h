@@ -10,7 +10,7 @@ constexpr double kGap = 8;  // between a text and what it labels, or a column an
 // The bar pictures of the evaluation and the validation.
 constexpr double kRowHeight = 16;
 constexpr double kBarWidth = 300;
-constexpr double kFigureGap = 12;  // between figure columns
+constexpr double kFigureGap = 12;     // between figure columns
 constexpr double kBarLegendTop = 70;  // the first legend line's baseline
 constexpr double kBarLegendStep = 14;
 constexpr int kConfusionsShown = 3;

@@ -150,6 +150,34 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+namespace {
+
+// What a path names for a write: the file at the end of its links, and its
+// status when it is there.
+struct WriteTarget {
+  std::string path;
+  bool exists = false;
+  struct stat status {};
+};
+
+// False, with the reason, when the path cannot be written at all: its links
+// do not resolve, or it names a directory.
+bool resolveTarget(const std::string& path, WriteTarget& target, std::string& error) {
+  target.path = linkTarget(path);
+  if (target.path.empty()) {
+    error = reason(path);
+    return false;
+  }
+  target.exists = ::stat(target.path.c_str(), &target.status) == 0;
+  if (target.exists && S_ISDIR(target.status.st_mode)) {
+    error = "cannot write " + path + ": it is a directory";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool writeWholeFile(const std::string& path, const std::string& text, std::string& error) {
   if (int fd = openDescriptorName(path); fd >= 0) {
     if (!writeAll(fd, text)) {
@@ -158,21 +186,11 @@ bool writeWholeFile(const std::string& path, const std::string& text, std::strin
     }
     return true;
   }
-  const std::string target = linkTarget(path);
-  if (target.empty()) {
-    error = reason(path);
-    return false;
-  }
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) {
-      error = "cannot write " + path + ": it is a directory";
-      return false;
-    }
-    if (!S_ISREG(status.st_mode)) return writeDirectly(target, text, error);
-    return replaceRegular(path, target, &status, text, error);
-  }
-  return replaceRegular(path, target, nullptr, text, error);
+  WriteTarget target;
+  if (!resolveTarget(path, target, error)) return false;
+  if (!target.exists) return replaceRegular(path, target.path, nullptr, text, error);
+  if (!S_ISREG(target.status.st_mode)) return writeDirectly(target.path, text, error);
+  return replaceRegular(path, target.path, &target.status, text, error);
 }
 
 bool replacesAFile(const std::string& path) {
@@ -192,25 +210,15 @@ bool writeOutput(std::ostream& out, const std::string& text, std::ostream& error
 
 bool canWriteFile(const std::string& path, std::string& error) {
   if (openDescriptorName(path) >= 0) return true;
-  const std::string target = linkTarget(path);
-  if (target.empty()) {
+  WriteTarget target;
+  if (!resolveTarget(path, target, error)) return false;
+  // A FIFO without a reader is not opened here: that would wait for one.
+  if (target.exists && !S_ISREG(target.status.st_mode)) {
+    if (access(target.path.c_str(), W_OK) == 0) return true;
     error = reason(path);
     return false;
   }
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) {
-      error = "cannot write " + path + ": it is a directory";
-      return false;
-    }
-    // A FIFO without a reader is not opened here: that would wait for one.
-    if (!S_ISREG(status.st_mode)) {
-      if (access(target.c_str(), W_OK) == 0) return true;
-      error = reason(path);
-      return false;
-    }
-  }
-  if (access(directoryOf(target).c_str(), W_OK) == 0) return true;
+  if (access(directoryOf(target.path).c_str(), W_OK) == 0) return true;
   error = reason(path);
   return false;
 }

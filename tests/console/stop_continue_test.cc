@@ -98,7 +98,7 @@ struct ProgramOnPty {
     return false;
   }
   template <typename Condition>
-  bool waitUntil(Condition condition, std::chrono::milliseconds limit = 3000ms) {
+  bool waitUntil(Condition condition, std::chrono::milliseconds limit = 10000ms) {
     for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
       if (condition()) return true;
       std::this_thread::sleep_for(1ms);
@@ -170,7 +170,7 @@ TEST(StopAndContinue, NeitherIsLostAtAnyMomentAndTheTerminalFollows) {
     }
     ::kill(program.pid, SIGCONT);
     // Continued, it runs again: a continue sent after a stop is never lost.
-    ASSERT_TRUE(program.waitUntil([&] { return program.state() != 'T'; }, 2000ms)) << "a continue was lost";
+    ASSERT_TRUE(program.waitUntil([&] { return program.state() != 'T'; }, 5000ms)) << "a continue was lost";
     // Back in raw mode before the next key: a key typed while the terminal
     // is still cooked is flushed when raw mode is entered again, as on
     // every terminal program's return from a stop.

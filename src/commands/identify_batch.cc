@@ -15,6 +15,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "commands/interruption.h"
@@ -76,8 +77,11 @@ void identifyRow(const BatchSetup& setup, const CsvRow& row, ThreadWork& work, S
   slot.recordEnds.push_back(slot.output.size());
   // The room of an unusually long row's strain and cells is given back, so
   // that what a thread keeps from row to row does not grow with the rows.
+  // The record is moved out and dropped: assigning an empty record would
+  // keep its strings' room, since an empty string's move leaves the target's
+  // buffer in place.
   constexpr std::size_t kKeptRowBytes = 1 << 16;
-  if (row.cells.heldBytes() > kKeptRowBytes) record = IsolateRecord{};
+  if (row.cells.heldBytes() > kKeptRowBytes) (void)std::exchange(record, IsolateRecord{});
 }
 
 // How a slot's text went out.

@@ -31,8 +31,10 @@ bool identifyRow(const IdentificationBasis& basis, const Database& database, con
   record.error.clear();
   Fault fault;
   const bool identified = readIsolateRow(database, table.columns, row, work.results, record.strain, fault);
+  static const std::string kNoStrain;
   if (identified)
-    record.identification = identify(basis, work.results, record.strain.value_or(""), settings, work.scratch);
+    record.identification =
+        identify(basis, work.results, record.strain ? *record.strain : kNoStrain, settings, work.scratch);
   else
     record.error = tableFault(table, row.row, fault);
   keptCells(table.columns, row, record.kept);

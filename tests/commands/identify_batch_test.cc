@@ -8,9 +8,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/identify.h"
 #include "reports/record_text.h"
 #include "support/fixture_database.h"
 #include "support/piped_program.h"
@@ -501,6 +504,55 @@ TEST(IdentifyBatch, ASlowReaderHoldsTheThreadsAndTheRecordsStayInOrder) {
   ProgramResult slow = runIntoSlowReader(dir.path, many);
   ASSERT_EQ(slow.status, 0);
   EXPECT_EQ(slow.transcript, expected.transcript);
+}
+
+// The heap in use, sampled each time the batch writes to the stream.
+class HeapSampler : public std::streambuf {
+ public:
+  static std::size_t inUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+  }
+  std::size_t peak = inUse();
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize count) override {
+    peak = std::max(peak, inUse());
+    return count;
+  }
+  int overflow(int c) override { return xsputn(nullptr, 1) == 1 ? c : traits_type::eof(); }
+};
+
+// Rows of half a mebibyte on many threads: the rows in flight are bounded
+// over all the threads together, and a thread does not keep the room of the
+// long rows it identified. Before, each thread kept its last long strain
+// twice, and the heap grew by a mebibyte a thread.
+TEST(IdentifyBatch, LongRowsOnManyThreadsTakeBoundedMemory) {
+  if (HeapSampler::inUse() == 0) GTEST_SKIP() << "the allocator does not say what it holds (a sanitizer's)";
+  SmallMatrix matrix;
+  std::string table = "strain,GERM,CHLA,HYPH,ARTH\n";
+  constexpr int kLongRows = 192;
+  constexpr std::size_t kStrainBytes = std::size_t{1} << 19;
+  for (int k = 0; k < kLongRows; ++k) table += "S" + std::to_string(k) + std::string(kStrainBytes, 'x') + ",+,-,,+\n";
+  matrix.dir.write("long.csv", table);
+  table = std::string();
+
+  IdentifyArguments arguments;
+  arguments.matrixDir = matrix.dir.path;
+  arguments.input = matrix.dir.file("long.csv");
+  arguments.haveInput = true;
+  arguments.format = ReportFormat::json;
+  arguments.threads = 64;
+  HeapSampler sampler;
+  const std::size_t before = sampler.peak;
+  std::ostream out(&sampler);
+  std::ostringstream errors;
+  std::stringbuf noInput;
+  ASSERT_EQ(runIdentify(arguments, noInput, out, errors), kIdentifyAllIdentified) << errors.str();
+  // 8 MiB of rows in flight, with their records, and a few rows being read
+  // and identified: well under the 64 MiB the threads kept before.
+  const std::size_t grown = sampler.peak - before;
+  EXPECT_LT(grown, std::size_t{36} << 20) << "the heap grew by " << (grown >> 20) << " MiB";
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ bool readSynonyms(const std::string& path, SpeciesNames& names, std::ostream& er
 }
 
 bool readStrains(const std::string& path, const SpeciesNames& names, const std::vector<bool>& panel,
-                 ValidationReport& report, StrainsTable& table, std::ostream& errors) {
+                 ValidationReport& report, StrainsTable& table, std::ostream& errors,
+                 const StrainsBlockHandler& handleBlock) {
   FileReader file(path);
   if (readFailed(file, path, errors)) return false;
   const Database& database = names.matrix->database;
@@ -184,9 +185,22 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
     ProgressBar bar;
     std::chrono::steady_clock::time_point next;
     ~ReadingBar() { endProgress(bar); }
-  } reading{startProgressBar("reading strains", 0), std::chrono::steady_clock::now()};
+  } reading{startProgressBar(handleBlock ? "strains" : "reading strains", 0), std::chrono::steady_clock::now()};
   const long long size = file.regularSize();
   if (size == 0) reading.bar.stream = nullptr;
+  // A block full (or the last one) goes to the handler, with the reading's
+  // bar drawn between the share read before the block and after it.
+  long long blockStart = 0;
+  auto handOn = [&] {
+    const long long blockEnd = file.bytesRead();
+    handleBlock(table.strains, [&](double done) {
+      if (reading.bar.stream == nullptr) return;
+      drawShare(reading.bar, (static_cast<double>(blockStart) + static_cast<double>(blockEnd - blockStart) * done) /
+                                 static_cast<double>(size));
+    });
+    table.strains.clear();
+    blockStart = blockEnd;
+  };
   while (readCsvRow(reader, row)) {
     if (isEmptyRow(row)) continue;
     ++report.rows;
@@ -223,10 +237,13 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
     }
     keepPanel(panel, results);
     table.strains.push_back({species, results});
+    if (handleBlock && table.strains.size() == kStrainsPerBlock) handOn();
   }
+  if (readFailed(file, path, errors)) return false;
+  if (handleBlock && !table.strains.empty()) handOn();
   endProgress(reading.bar);
   reading.bar.stream = nullptr;
-  return !readFailed(file, path, errors);
+  return true;
 }
 
 bool reportRefusals(const StrainsTable& table, const ValidationReport& report, std::ostream& errors) {
@@ -242,10 +259,10 @@ bool reportRefusals(const StrainsTable& table, const ValidationReport& report, s
 }
 
 std::vector<StrainResult> identifyWithProgress(const Database& database, const ScoringTable& scoring,
-                                               const std::vector<KnownStrain>& strains, int threads) {
+                                               const std::vector<KnownStrain>& strains, int threads,
+                                               const std::function<void(double)>& drawShare) {
   std::atomic<bool> stop{false};
   std::atomic<long> done{0};
-  ProgressBar bar = startProgressBar("strains", static_cast<long>(strains.size()));
   std::vector<StrainResult> results;
   std::mutex mutex;
   std::condition_variable finishedChanged;
@@ -261,10 +278,20 @@ std::vector<StrainResult> identifyWithProgress(const Database& database, const S
     std::unique_lock<std::mutex> lock(mutex);
     while (!finishedChanged.wait_for(lock, kProgressInterval, [&] { return finished; })) {
       if (interruptingSignal() != 0) stop = true;
-      drawProgress(bar, done);
+      if (!strains.empty()) drawShare(static_cast<double>(done) / static_cast<double>(strains.size()));
     }
   }
   worker.join();
+  return results;
+}
+
+std::vector<StrainResult> identifyWithProgress(const Database& database, const ScoringTable& scoring,
+                                               const std::vector<KnownStrain>& strains, int threads) {
+  const long total = static_cast<long>(strains.size());
+  ProgressBar bar = startProgressBar("strains", total);
+  std::vector<StrainResult> results = identifyWithProgress(database, scoring, strains, threads, [&](double share) {
+    drawProgress(bar, static_cast<long>(share * static_cast<double>(total) + 0.5));
+  });
   endProgress(bar);
   return results;
 }

@@ -5,6 +5,7 @@
 // through a synonyms table when one is given.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -47,14 +48,26 @@ struct StrainsTable {
   int columnsLeftOut = 0;
 };
 
+// Strains handed on at a time to a reader's block handler.
+constexpr std::size_t kStrainsPerBlock = 16384;
+
+// Takes a block of strains read (up to kStrainsPerBlock) and may keep what
+// it needs of them; `drawShare(done)` redraws the reading's progress with
+// that share of the block done.
+using StrainsBlockHandler =
+    std::function<void(const std::vector<KnownStrain>& strains, const std::function<void(double)>& drawShare)>;
+
 // Reads the table into `table`, counting its rows, the refused rows and the
 // strains of species the matrix does not hold into `report`, each told on
 // `errors` with its file, row and column; only the panel's tests are kept
 // when `panel` is not empty. False, with a message, when it cannot be read
 // at all (no file, no header row, no species column, a header it cannot
-// take).
+// take). With a block handler the strains are handed to it a block at a
+// time and not kept, so that memory does not grow with the table; without
+// one `table.strains` holds them all.
 bool readStrains(const std::string& path, const SpeciesNames& names, const std::vector<bool>& panel,
-                 ValidationReport& report, StrainsTable& table, std::ostream& errors);
+                 ValidationReport& report, StrainsTable& table, std::ostream& errors,
+                 const StrainsBlockHandler& handleBlock = {});
 
 // After the report: the lines that tell how many columns were left out and
 // rows refused; true when there were any (the command then fails).
@@ -65,5 +78,10 @@ bool reportRefusals(const StrainsTable& table, const ValidationReport& report, s
 // interruption: then fewer results than strains come back.
 std::vector<StrainResult> identifyWithProgress(const Database& database, const ScoringTable& scoring,
                                                const std::vector<KnownStrain>& strains, int threads);
+// The same, with `drawShare` called with the share done instead of a bar
+// of its own.
+std::vector<StrainResult> identifyWithProgress(const Database& database, const ScoringTable& scoring,
+                                               const std::vector<KnownStrain>& strains, int threads,
+                                               const std::function<void(double)>& drawShare);
 
 }  // namespace zytaxa

@@ -1,6 +1,7 @@
 #include "commands/matrix_validate.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -47,18 +48,26 @@ int runValidate(const ValidateArguments& arguments, std::ostream& out, std::ostr
   if (!arguments.svgFile.empty()) checkWritable(arguments.svgFile);
   SpeciesNames names = speciesNames(source.matrix);
   if (!arguments.synonymsFile.empty() && !readSynonyms(arguments.synonymsFile, names, errors)) return kExitFailed;
+  // The strains are identified and tallied a block at a time as they are
+  // read, so that memory does not grow with the table. A signal while a
+  // block is identified ends the command once its threads have stopped;
+  // one while the table is read ends it at once. Either way nothing is
+  // written.
+  const ScoringTable scoring = scoringTable(database);
+  const int threads = threadCount(arguments.threads);
+  report.tally = emptyTally(database);
   StrainsTable table;
-  if (!readStrains(arguments.strainsFile, names, report.panel, report, table, errors)) return kExitFailed;
-
-  InterruptWatch watch;
-  startWatchingInterrupts(watch);
-  ScoringTable scoring = scoringTable(database);
-  std::vector<StrainResult> results =
-      identifyWithProgress(database, scoring, table.strains, threadCount(arguments.threads));
-  stopWatchingInterrupts(watch);
-  // Stopped before the strains were all identified: nothing is written.
-  if (results.size() != table.strains.size()) stopIfInterrupted();
-  report.tally = tallyStrains(database, table.strains, results);
+  auto identifyBlock = [&](const std::vector<KnownStrain>& strains, const std::function<void(double)>& drawShare) {
+    std::vector<StrainResult> results;
+    {
+      InterruptsHeld held;  // a signal noted meanwhile ends the command here
+      results = identifyWithProgress(database, scoring, strains, threads, drawShare);
+    }
+    addToTally(report.tally, strains, results);
+  };
+  if (!readStrains(arguments.strainsFile, names, report.panel, report, table, errors, identifyBlock))
+    return kExitFailed;
+  finishTally(report.tally);
 
   if (!arguments.svgFile.empty()) writeOutputFile(arguments.svgFile, validationSvg(report));
   writeOutput(out, reportText(report, arguments.format), "the report");

@@ -95,13 +95,18 @@ std::vector<StrainResult> identifyKnownStrains(const Database& database, const S
   return results;
 }
 
-ValidationTally tallyStrains(const Database& database, const std::vector<KnownStrain>& strains,
-                             const std::vector<StrainResult>& results) {
+ValidationTally emptyTally(const Database& database) {
   ValidationTally tally;
   tally.species.resize(static_cast<std::size_t>(database.speciesCount));
+  return tally;
+}
+
+void addToTally(ValidationTally& tally, const std::vector<KnownStrain>& strains,
+                const std::vector<StrainResult>& results) {
   for (std::size_t k = 0; k < strains.size() && k < results.size(); ++k) {
     const StrainResult& result = results[k];
     const int species = strains[k].species;
+    const bool firstStrain = tally.overall.strains == 0;
     count(tally.overall, result, species);
     count(tally.species[static_cast<std::size_t>(species - 1)], result, species);
     std::size_t v = static_cast<std::size_t>(std::find(kVerdictOrder.begin(), kVerdictOrder.end(), result.verdict) -
@@ -116,14 +121,25 @@ ValidationTally tallyStrains(const Database& database, const std::vector<KnownSt
     group.scoreSum += result.bestScore;
     if (result.place == StrainPlace::first) ++group.right;
     tally.testsDone += result.testsDone;
-    tally.fewestTests = k == 0 ? result.testsDone : std::min(tally.fewestTests, result.testsDone);
+    tally.fewestTests = firstStrain ? result.testsDone : std::min(tally.fewestTests, result.testsDone);
     tally.mostTests = std::max(tally.mostTests, result.testsDone);
   }
-  for (int i = 1; i <= database.speciesCount; ++i)
-    for (const auto& [takenFor, strainCount] : tally.species[static_cast<std::size_t>(i - 1)].takenFor)
-      tally.confusions.push_back({i, takenFor, strainCount});
+}
+
+void finishTally(ValidationTally& tally) {
+  tally.confusions.clear();
+  for (std::size_t i = 0; i < tally.species.size(); ++i)
+    for (const auto& [takenFor, strainCount] : tally.species[i].takenFor)
+      tally.confusions.push_back({static_cast<int>(i + 1), takenFor, strainCount});
   std::stable_sort(tally.confusions.begin(), tally.confusions.end(),
                    [](const Confusion& a, const Confusion& b) { return a.strains > b.strains; });
+}
+
+ValidationTally tallyStrains(const Database& database, const std::vector<KnownStrain>& strains,
+                             const std::vector<StrainResult>& results) {
+  ValidationTally tally = emptyTally(database);
+  addToTally(tally, strains, results);
+  finishTally(tally);
   return tally;
 }
 

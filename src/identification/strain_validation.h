@@ -102,7 +102,16 @@ std::size_t reliabilityGroup(float score);
 // no strain.
 double expectedCalibrationError(const ValidationTally& tally);
 
+// The tally of the strains and their results (in the same order).
 ValidationTally tallyStrains(const Database& database, const std::vector<KnownStrain>& strains,
                              const std::vector<StrainResult>& results);
+
+// The same in parts, for strains read and identified a block at a time:
+// the tally of no strain, each block's strains added, and the confusions
+// listed once the last block is in.
+ValidationTally emptyTally(const Database& database);
+void addToTally(ValidationTally& tally, const std::vector<KnownStrain>& strains,
+                const std::vector<StrainResult>& results);
+void finishTally(ValidationTally& tally);
 
 }  // namespace zytaxa

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "commands/identify.h"
 #include "reports/record_text.h"
 #include "support/fixture_database.h"
+#include "support/heap_sampler.h"
 #include "support/piped_program.h"
 #include "support/program_run.h"
 #include "support/small_matrix.h"
@@ -506,29 +506,12 @@ TEST(IdentifyBatch, ASlowReaderHoldsTheThreadsAndTheRecordsStayInOrder) {
   EXPECT_EQ(slow.transcript, expected.transcript);
 }
 
-// The heap in use, sampled each time the batch writes to the stream.
-class HeapSampler : public std::streambuf {
- public:
-  static std::size_t inUse() {
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-  }
-  std::size_t peak = inUse();
-
- protected:
-  std::streamsize xsputn(const char*, std::streamsize count) override {
-    peak = std::max(peak, inUse());
-    return count;
-  }
-  int overflow(int c) override { return xsputn(nullptr, 1) == 1 ? c : traits_type::eof(); }
-};
-
 // Rows of half a mebibyte on many threads: the rows in flight are bounded
 // over all the threads together, and a thread does not keep the room of the
 // long rows it identified. Before, each thread kept its last long strain
 // twice, and the heap grew by a mebibyte a thread.
 TEST(IdentifyBatch, LongRowsOnManyThreadsTakeBoundedMemory) {
-  if (HeapSampler::inUse() == 0) GTEST_SKIP() << "the allocator does not say what it holds (a sanitizer's)";
+  if (HeapSampler::inUse() == 0) GTEST_SKIP() << "the allocator does not say what it holds";
   SmallMatrix matrix;
   std::string table = "strain,GERM,CHLA,HYPH,ARTH\n";
   constexpr int kLongRows = 192;

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "commands/matrix_validate.h"
 #include "support/fixture_database.h"
+#include "support/heap_sampler.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/test_pty.h"
@@ -80,6 +83,18 @@ struct Case {
   int status;
 };
 
+// The strains are read and identified a block of 16,384 at a time: a table
+// of three blocks, its confusion in the second and its tie in the last.
+std::string overSeveralBlocks() {
+  const std::string body = kAllRight.substr(kAllRight.find('\n') + 1);
+  std::string table = kAllRight.substr(0, kAllRight.find('\n') + 1);
+  for (int k = 0; k < 8200; ++k) {
+    table += body;
+    if (k == 5000) table += "Beta yeast,B-2,+,-,+\n";
+  }
+  return table + "Beta yeast,B-3,-,+,\n";
+}
+
 TEST(MatrixValidate, FiguresWorkedOutByHand) {
   const Case cases[] = {
       {"all right", kAllRight, 4, 4, 4, 0, 4, {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}}, {}, {}, 0},
@@ -114,6 +129,17 @@ TEST(MatrixValidate, FiguresWorkedOutByHand) {
        5,
        {{"excellent", 1, 1, 0}, {"good", 3, 3, 0}, {"low discrimination", 1, 0, 1}},
        {},
+       {},
+       0},
+      {"over several blocks",
+       overSeveralBlocks(),
+       32802,
+       32802,
+       32800,
+       1,
+       32801,
+       {{"excellent", 8201, 8200, 0}, {"good", 24600, 24600, 0}, {"low discrimination", 1, 0, 1}},
+       {{2, 1, 1}},
        {},
        0},
   };
@@ -375,14 +401,38 @@ TEST(MatrixValidate, OnATerminalTheReadingOfTheStrainsShowsProgress) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   const std::string written = takeWritten(pty);
-  EXPECT_NE(written.find("reading strains"), std::string::npos) << written;
+  EXPECT_NE(written.find("strains ["), std::string::npos) << written;
   const std::size_t told = written.find("Omega yeast");
   ASSERT_NE(told, std::string::npos) << written;
   // What stands on the message's line: what follows the last return to its start.
   const std::size_t lastReturn = written.rfind('\r', told);
   const std::size_t lineStart = lastReturn == std::string::npos ? 0 : lastReturn + 1;
   const std::string shown = written.substr(lineStart, told - lineStart);
-  EXPECT_EQ(shown.find("reading strains"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("strains ["), std::string::npos) << shown;
+}
+
+// The strains are not held: a table of 200,000 strains (some 19 MB as
+// strains held) leaves the heap no bigger than a block of them when the
+// report is written. Before, every strain stayed until the end.
+TEST(MatrixValidate, TheStrainsAreNotHeld) {
+  if (HeapSampler::inUse() == 0) GTEST_SKIP() << "the allocator does not say what it holds";
+  StrainsMatrix matrix;
+  const std::string body = kAllRight.substr(kAllRight.find('\n') + 1);
+  std::string table = kAllRight.substr(0, kAllRight.find('\n') + 1);
+  for (int k = 0; k < 50000; ++k) table += body;
+  ValidateArguments arguments;
+  arguments.matrix.directory = matrix.dir.path;
+  arguments.strainsFile = matrix.write("many.csv", table);
+  arguments.format = ReportFormat::json;
+  arguments.threads = 4;
+  table = std::string();
+  HeapSampler sampler;
+  const std::size_t before = sampler.peak;
+  std::ostream out(&sampler);
+  std::ostringstream errors;
+  ASSERT_EQ(runValidate(arguments, out, errors), 0) << errors.str();
+  const std::size_t grown = sampler.peak - before;
+  EXPECT_LT(grown, std::size_t{6} << 20) << "the heap grew by " << (grown >> 20) << " MiB";
 }
 
 }  // namespace

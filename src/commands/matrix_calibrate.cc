@@ -6,6 +6,7 @@
 #include "commands/command_error.h"
 #include "commands/interruption.h"
 #include "commands/known_strains.h"
+#include "commands/measured_matrix.h"
 #include "commands/output_file.h"
 #include "commands/thread_count.h"
 #include "database/matrix_writer.h"
@@ -15,6 +16,7 @@
 #include "identification/scoring_table.h"
 #include "identification/test_errors.h"
 #include "reports/calibration_report.h"
+#include "reports/report_format.h"
 #include "service/matrix_choice.h"
 #include "text/cp437.h"
 #include "text/paths.h"
@@ -22,18 +24,6 @@
 namespace zytaxa {
 
 namespace {
-
-std::string reportText(const CalibrationReport& report, ReportFormat format) {
-  switch (format) {
-    case ReportFormat::json:
-      return calibrationJson(report);
-    case ReportFormat::csv:
-      return calibrationCsv(report);
-    case ReportFormat::text:
-      break;
-  }
-  return calibrationText(report);
-}
 
 // The folder a path names, resolved, so that two names of one folder compare equal.
 std::string resolvedFolder(const std::string& path) {
@@ -113,24 +103,21 @@ int runCalibrate(const CalibrateArguments& arguments, std::ostream& out, std::os
   // from the files the strains were judged against, whatever happens to the
   // folder meanwhile.
   const OpenedSet set = openChosenSet(arguments.matrix);
-  ChosenMatrix source = readChosenMatrix(arguments.matrix, set);
+  MeasuredMatrix measured = measuredMatrix(arguments.matrix, arguments.panel, arguments.svgFile, &set);
+  const ChosenMatrix& source = measured.source;
   const Database& database = source.matrix.database;
-  if (database.speciesCount == 0) fail(source.files.speciesFile + " names no species");
   CalibrationReport report;
   ValidationReport& read = report.strains;
   read.matrix = &source.matrix;
   read.label = source.label;
   read.strainsFile = arguments.strainsFile;
   report.outputDirectory = arguments.outputDirectory;
-  Fault fault;
-  if (!arguments.panel.empty() && !panelFromList(database, arguments.panel, read.panel, fault))
-    fail("--tests: " + fault.detail, kExitUsage);
+  read.panel = measured.panel;
   const MatrixFiles written = catalogueFiles(arguments.matrix.set, arguments.outputDirectory);
   if (resolvedFolder(directoryOf(source.files.speciesFile)) == resolvedFolder(arguments.outputDirectory))
     fail("-o " + arguments.outputDirectory +
              " is the matrix's own folder: give another one (the matrix is never changed)",
          kExitUsage);
-  if (!arguments.svgFile.empty()) checkWritable(arguments.svgFile);
   SpeciesNames names = speciesNames(source.matrix);
   if (!arguments.synonymsFile.empty() && !readSynonyms(arguments.synonymsFile, names, errors)) return kExitFailed;
   StrainsTable table;
@@ -161,7 +148,8 @@ int runCalibrate(const CalibrateArguments& arguments, std::ostream& out, std::os
                         {{fileNameOf(testFullNamesFile(written.testFile)), std::move(sideFile)}}))
     fail(failure + "; nothing was written");
   if (!arguments.svgFile.empty()) writeOutputFile(arguments.svgFile, calibrationSvg(report));
-  writeOutput(out, reportText(report, arguments.format), "the report");
+  writeOutput(out, reportIn(arguments.format, report, {calibrationText, calibrationJson, calibrationCsv}),
+              "the report");
   return reportRefusals(table, read, errors) ? kExitFailed : 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "commands/command_error.h"
 #include "commands/interruption.h"
+#include "commands/measured_matrix.h"
 #include "commands/output_file.h"
 #include "commands/progress_bar.h"
 #include "commands/thread_count.h"
@@ -15,6 +16,7 @@
 #include "identification/scoring_table.h"
 #include "reports/confusion_svg.h"
 #include "reports/evaluation_report.h"
+#include "reports/report_format.h"
 #include "service/matrix_choice.h"
 
 namespace zytaxa {
@@ -51,41 +53,24 @@ Simulation simulateWatched(const Database& database, const ScoringTable& table, 
   return simulation;
 }
 
-std::string reportText(const EvaluationReport& report, ReportFormat format) {
-  switch (format) {
-    case ReportFormat::json:
-      return evaluationJson(report);
-    case ReportFormat::csv:
-      return evaluationCsv(report);
-    case ReportFormat::text:
-      break;
-  }
-  return evaluationText(report);
-}
-
 }  // namespace
 
 int runEvaluate(const EvaluateArguments& arguments, std::ostream& out, std::ostream&) {
-  ChosenMatrix source = readChosenMatrix(arguments.matrix);
+  MeasuredMatrix measured = measuredMatrix(arguments.matrix, arguments.panel, arguments.svgFile);
+  const ChosenMatrix& source = measured.source;
   const Database& database = source.matrix.database;
-  if (database.speciesCount == 0) fail(source.files.speciesFile + " names no species");
-  std::vector<bool> panel;
-  Fault fault;
-  if (!arguments.panel.empty() && !panelFromList(database, arguments.panel, panel, fault))
-    fail("--tests: " + fault.detail, kExitUsage);
-  if (!arguments.svgFile.empty()) checkWritable(arguments.svgFile);
 
   ScoringTable table = scoringTable(database);
   EvaluationReport report = evaluateWithoutStrains(source.matrix, table, source.label);
-  report.settings =
-      SimulationSettings{arguments.strains, arguments.misread, arguments.seed, threadCount(arguments.threads), panel};
+  report.settings = SimulationSettings{arguments.strains, arguments.misread, arguments.seed,
+                                       threadCount(arguments.threads), measured.panel};
   {
     // The strains' threads are stopped and waited for; nothing is written.
     InterruptsHeld held;
     report.simulation = simulateWatched(database, table, report.settings);
   }
   if (!arguments.svgFile.empty()) writeOutputFile(arguments.svgFile, confusionSvg(report));
-  writeOutput(out, reportText(report, arguments.format), "the report");
+  writeOutput(out, reportIn(arguments.format, report, {evaluationText, evaluationJson, evaluationCsv}), "the report");
   return kExitNormal;
 }
 

@@ -1,6 +1,8 @@
 // zytaxa matrix validate as a program: the figures of small strains tables
 // worked out by hand, the synonyms and the panel, the formats and picture,
 // and bad input.
+#include "commands/matrix_validate.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "commands/matrix_validate.h"
 #include "support/fixture_database.h"
 #include "support/heap_sampler.h"
 #include "support/program_run.h"

@@ -244,19 +244,23 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
   if (!strangers.empty()) {
     const int first = strangers.front();
     std::string_view name = trimmed(header.cells[static_cast<std::size_t>(first - 1)]);
-    if (columns.strainColumn == 0 && looksLikeStrainColumn(name))
+    if (columns.strainColumn == 0 && looksLikeStrainColumn(name)) {
+      if (choices.remedy != nullptr)
+        *choices.remedy = HeaderRemedy{unknownTest(database, name), std::string(name), {}, false};
       return refuse(fault,
                     unknownTest(database, name) + "; is this the strain column? " + choices.advice.strainColumn +
                         optionValue({std::string(name)}),
                     first);
+    }
     std::vector<std::string> names;
     for (int column : strangers) names.emplace_back(trimmed(header.cells[static_cast<std::size_t>(column - 1)]));
     std::string message = unknownTest(database, name);
     if (strangers.size() > 1) {
-      message += ", nor are";
+      message += strangers.size() > 2 ? ", nor are" : ", nor is";
       for (std::size_t k = 1; k < strangers.size(); ++k)
         message += (k > 1 ? ", " : " ") + quotedValue(names[k]) + " (column " + std::to_string(strangers[k]) + ")";
     }
+    if (choices.remedy != nullptr) *choices.remedy = HeaderRemedy{message, "", names, false};
     return refuse(fault,
                   message + "; to copy " + (strangers.size() > 1 ? "such columns" : "such a column") +
                       " into the records, " + choices.advice.keepColumns + optionValue(names),
@@ -273,6 +277,7 @@ bool readHeaderRow(const Database& database, const CsvRow& header, IsolateColumn
     if (choices.strainColumnNamed)
       return refuse(fault, choices.advice.strainChoice + ": the header row has no column " +
                                quotedValue(trimmed(choices.strainColumn)));
+    if (choices.remedy != nullptr) *choices.remedy = HeaderRemedy{"the header row has no strain column", "", {}, true};
     return refuse(fault, "the header row has no strain column: " + choices.advice.noStrainColumn);
   }
   return true;

@@ -71,6 +71,17 @@ struct ColumnAdvice {
   std::string strainChoice = "the strain column";           // the same, for the strain column named
 };
 
+// What would let a refused header row be read, for a face that offers it
+// as a choice rather than in words (the page's buttons): the message
+// without its advice, and the choice, one of the three.
+struct HeaderRemedy {
+  std::string problem;
+  std::string strainColumn;              // take this column as the strain column
+  std::vector<std::string> keepColumns;  // copy these columns into the records
+  bool nameStrainColumn = false;         // the table needs a column named strain
+  bool offered() const { return !strainColumn.empty() || !keepColumns.empty() || nameStrainColumn; }
+};
+
 // What a face says of the header row: the strain column's name ("strain"
 // unless another is named) and the columns that are neither strain nor
 // test, to be copied into the records.
@@ -85,6 +96,8 @@ struct HeaderChoices {
   // and left unread, instead of refusing the header row.
   std::vector<Fault>* unknownColumns = nullptr;
   ColumnAdvice advice;
+  // When given, the remedy of a refusal that offers one.
+  HeaderRemedy* remedy = nullptr;
 };
 
 // The header row names the strain column and test columns, each test once,

@@ -360,8 +360,20 @@ BatchAnswer::BatchAnswer(const ServedCatalogue& catalogue, ApiRequest&& request)
     choices.keepColumns.push_back(list.substr(0, comma));
     list = comma == std::string::npos ? std::string() : list.substr(comma + 1);
   }
+  HeaderRemedy remedy;
+  choices.remedy = &remedy;
   if (!readTableHeader(state.served->matrix.database, header, state.table, fault, choices)) {
     failure = errorResponse(400, fault);
+    // What would let the header be read, for a client to offer as a choice:
+    // {"problem": the message without its advice, and "strain_column",
+    // "keep_columns" or "name_strain_column"}.
+    if (remedy.offered()) {
+      Json offered{{"problem", remedy.problem}};
+      if (!remedy.strainColumn.empty()) offered["strain_column"] = remedy.strainColumn;
+      if (!remedy.keepColumns.empty()) offered["keep_columns"] = remedy.keepColumns;
+      if (remedy.nameStrainColumn) offered["name_strain_column"] = true;
+      failure->body = dumped(Json{{"error", fault}, {"remedy", offered}});
+    }
     return;
   }
   const std::vector<std::string>& kept = state.table.columns.keptNames;

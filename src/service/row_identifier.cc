@@ -19,9 +19,15 @@ std::string noHeaderFault(const std::string& inputName, const std::string& expec
 bool readTableHeader(const Database& database, const CsvRow& header, IsolateTable& table, std::string& fault,
                      const HeaderChoices& choices) {
   table.columnNames = header.cells.strings();
+  if (choices.remedy != nullptr) *choices.remedy = HeaderRemedy{};
   Fault inputFault;
   if (readHeaderRow(database, header, table.columns, inputFault, choices)) return true;
   fault = tableFault(table, 1, inputFault);
+  // The remedy's problem placed as the message is.
+  if (choices.remedy != nullptr && choices.remedy->offered()) {
+    inputFault.detail = choices.remedy->problem;
+    choices.remedy->problem = tableFault(table, 1, inputFault);
+  }
   return false;
 }
 

@@ -30,7 +30,8 @@ std::string tableFault(const IsolateTable& table, long row, const Fault& fault);
 std::string noHeaderFault(const std::string& inputName, const std::string& expected = "");
 
 // Reads the header row into the table's columns; false with the placed
-// fault when it cannot be taken.
+// fault when it cannot be taken, and the remedy's problem placed too when
+// the choices ask for a remedy and the refusal offers one.
 bool readTableHeader(const Database& database, const CsvRow& header, IsolateTable& table, std::string& fault,
                      const HeaderChoices& choices = {});
 

@@ -242,7 +242,7 @@ TEST(IdentifyBatch, ColumnsBesideTheResults) {
        header + "A,+,12,2026-01-02\n",
        {},
        2,
-       "row 1, column 3 (Sample no): 'Sample no' is not a test of the database, nor are 'Date' (column 4); to copy "
+       "row 1, column 3 (Sample no): 'Sample no' is not a test of the database, nor is 'Date' (column 4); to copy "
        "such columns into the records, give --keep-columns 'Sample no,Date'",
        ""},
       {"kept, any case, unchanged",

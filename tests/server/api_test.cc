@@ -89,4 +89,40 @@ TEST(Api, BatchTakesTheHeadersChoices) {
   EXPECT_EQ(answerBatch(catalogue, request).status, 400);
 }
 
+// A refused header row carries the remedy a client offers as a choice, the
+// problem placed as the message is and without the message's advice; a
+// refusal with no remedy carries none.
+TEST(Api, ARefusedHeaderCarriesItsRemedy) {
+  ServedCatalogue catalogue = loadServedCatalogue({kDataDir, {}});
+  struct Case {
+    std::string header;
+    Json remedy;  // null: none
+  };
+  const Case cases[] = {
+      {"Strain ID,GERM,lab",
+       {{"problem", "h.csv, row 1, column 1 (Strain ID): 'Strain ID' is not a test of the database"},
+        {"strain_column", "Strain ID"}}},
+      {"strain,GERM,lab,CHLA,site",
+       {{"problem", "h.csv, row 1, column 3 (lab): 'lab' is not a test of the database, nor is 'site' (column 5)"},
+        {"keep_columns", {"lab", "site"}}}},
+      {"GERM,CHLA", {{"problem", "h.csv, row 1: the header row has no strain column"}, {"name_strain_column", true}}},
+      {"strain,GERM,GERM", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    ApiRequest request{"POST", "/api/batch", {{"database", "clinical"}, {"name", "h.csv"}}, c.header + "\r\n", false};
+    ApiResponse refused = answerBatch(catalogue, request);
+    ASSERT_EQ(refused.status, 400);
+    Json answer = Json::parse(refused.body);
+    EXPECT_TRUE(answer["error"].is_string());
+    if (c.remedy.is_null()) {
+      EXPECT_FALSE(answer.contains("remedy")) << refused.body;
+    } else {
+      EXPECT_EQ(answer["remedy"], c.remedy) << refused.body;
+      EXPECT_EQ(answer["error"].get<std::string>().rfind(c.remedy["problem"].get<std::string>(), 0), 0u)
+          << "the message begins with the problem";
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The client of the HTTP interface: every request the page makes, each
-// answer checked, each fault turned into an Error with the server's message.
+// answer checked, each fault turned into an Error with the server's message
+// (and, for a refused header row, the remedy the server offers).
 
 const encode = encodeURIComponent;
 
@@ -10,7 +11,11 @@ async function answer(response, path) {
   } catch {
     throw new Error(`${path}: the server's answer could not be read (status ${response.status})`);
   }
-  if (!response.ok) throw new Error(body.error || `${path}: status ${response.status}`);
+  if (!response.ok) {
+    const error = new Error(body.error || `${path}: status ${response.status}`);
+    error.remedy = body.remedy;
+    throw error;
+  }
   return body;
 }
 

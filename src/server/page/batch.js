@@ -86,7 +86,7 @@ export class BatchTable {
       run.rows = [];
       this.draw(true);
       this.buttons();
-      await this.refused(run, error.message);
+      await this.refused(run, error.message, error.remedy);
       return;
     }
     if (run !== this.run) return;
@@ -129,9 +129,9 @@ export class BatchTable {
   }
 
   // A refused header: the message in the page's words, with the buttons
-  // that act on it, and the databases whose tests the columns fit.
-  async refused(run, message) {
-    const said = pageMessage(message);
+  // of the server's remedy, and the databases whose tests the columns fit.
+  async refused(run, message, remedy) {
+    const said = pageMessage(message, remedy);
     this.status(`${run.file.name} was not identified on ${run.db}: ${said.text}`);
     const advice = byId('batch-advice');
     for (const action of said.actions) {

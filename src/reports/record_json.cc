@@ -28,27 +28,34 @@ void appendMeasure(std::string& out, const std::optional<double>& value) {
   }
 }
 
-void appendAgainst(std::string& out, const ReportSource& source, const std::vector<AgainstResult>& against) {
+// A JSON array of objects, one an item, each object's members written by
+// `writeMembers(item)` between its braces.
+template <typename Items, typename WriteMembers>
+void appendObjects(std::string& out, const Items& items, WriteMembers writeMembers) {
   out += '[';
-  for (std::size_t k = 0; k < against.size(); ++k) {
-    const AgainstResult& result = against[k];
-    out += k > 0 ? ",{" : "{";
+  bool first = true;
+  for (const auto& item : items) {
+    out += first ? "{" : ",{";
+    first = false;
+    writeMembers(item);
+    out += '}';
+  }
+  out += ']';
+}
+
+void appendAgainst(std::string& out, const ReportSource& source, const std::vector<AgainstResult>& against) {
+  appendObjects(out, against, [&](const AgainstResult& result) {
     appendKey(out, "test", true);
     out += source.testJson[static_cast<std::size_t>(result.test)];
     appendKey(out, "result");
     out += result.mark == '+' ? "\"+\"" : "\"-\"";
     appendKey(out, "percent");
     appendShortest(out, result.percent);
-    out += '}';
-  }
-  out += ']';
+  });
 }
 
 void appendCandidates(std::string& out, const ReportSource& source, const Identification& identification) {
-  out += '[';
-  for (std::size_t k = 0; k < identification.candidates.size(); ++k) {
-    const CandidateReport& candidate = identification.candidates[k];
-    out += k > 0 ? ",{" : "{";
+  appendObjects(out, identification.candidates, [&](const CandidateReport& candidate) {
     appendKey(out, "rank", true);
     appendShortest(out, candidate.rank);
     // Only a tied candidate has the member, so that untied records stay as
@@ -73,16 +80,11 @@ void appendCandidates(std::string& out, const ReportSource& source, const Identi
     appendMeasure(out, candidate.fit.distanceStandardError);
     appendKey(out, "against");
     appendAgainst(out, source, candidate.against);
-    out += '}';
-  }
-  out += ']';
+  });
 }
 
 void appendNextTests(std::string& out, const ReportSource& source, const Identification& identification) {
-  out += '[';
-  for (std::size_t k = 0; k < identification.nextTests.size(); ++k) {
-    const NextTest& test = identification.nextTests[k];
-    out += k > 0 ? ",{" : "{";
+  appendObjects(out, identification.nextTests, [&](const NextTest& test) {
     appendKey(out, "test", true);
     out += source.testJson[static_cast<std::size_t>(test.test)];
     appendKey(out, "bits");
@@ -93,34 +95,24 @@ void appendNextTests(std::string& out, const ReportSource& source, const Identif
       if (c > 0) out += ',';
       appendShortest(out, test.percent[c]);
     }
-    out += "]}";
-  }
-  out += ']';
+    out += ']';
+  });
 }
 
 void appendSeparating(std::string& out, const ReportSource& source, const Identification& identification) {
-  out += '[';
-  for (std::size_t k = 0; k < identification.separating.size(); ++k) {
-    const RunnerUpTests& runnerUp = identification.separating[k];
-    out += k > 0 ? ",{" : "{";
+  appendObjects(out, identification.separating, [&](const RunnerUpTests& runnerUp) {
     appendKey(out, "number", true);
     appendShortest(out, runnerUp.species);
     appendKey(out, "name");
     out += source.speciesJson[static_cast<std::size_t>(runnerUp.species)];
     appendKey(out, "tests");
-    out += '[';
-    for (std::size_t t = 0; t < runnerUp.tests.size(); ++t) {
-      const SeparatingTest& test = runnerUp.tests[t];
-      out += t > 0 ? ",{" : "{";
+    appendObjects(out, runnerUp.tests, [&](const SeparatingTest& test) {
       appendKey(out, "test", true);
       out += source.testJson[static_cast<std::size_t>(test.test)];
       appendKey(out, "difference");
       appendShortest(out, test.difference);
-      out += '}';
-    }
-    out += "]}";
-  }
-  out += ']';
+    });
+  });
 }
 
 // "columns": the kept cells by their columns' names; nothing when none is kept.

@@ -353,7 +353,7 @@ MatrixCheck checkMatrixFiles(const OpenedSet& set) {
   if (check.faults() == 0) {
     const int speciesCount = namesUsable ? check.speciesCount : -1, testCount = namesUsable ? check.testCount : -1;
     if (std::string mismatch = manifestMismatch(set, speciesCount, testCount); !mismatch.empty())
-      checker.add(true, manifestPath(files), 0, 0, "", mismatch);
+      checker.add(true, "", 0, 0, "", mismatch);  // the message names the manifest and its line
   }
   const std::string& species0 = files.speciesFile;
   const std::size_t slash = species0.rfind('/');
@@ -365,6 +365,7 @@ MatrixCheck checkMatrixFiles(const OpenedSet& set) {
 }
 
 std::string findingText(const CheckFinding& finding) {
+  if (finding.file.empty()) return finding.text;  // a message that places itself
   std::string text = finding.file;
   if (finding.line > 0) text += ", line " + std::to_string(finding.line);
   if (finding.item > 0) text += ", item " + std::to_string(finding.item);

@@ -13,7 +13,7 @@ namespace zytaxa {
 // as a whole or has no item; `item` counts the items of the file from 1.
 struct CheckFinding {
   bool fault = false;  // false: a warning
-  std::string file;
+  std::string file;    // empty for a text that names its own place
   long line = 0;
   long item = 0;
   std::string about;  // what the item is, e.g. "species 3, test 2 (CHLA)"; may be empty

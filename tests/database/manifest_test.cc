@@ -36,5 +36,6 @@ TEST(Manifest, ANamedPipeInItsPlaceIsRefusedNotWaitedOn) {
   }
   MatrixCheck check = checkMatrixFiles(files);
   ASSERT_EQ(check.faults(), 1);
-  EXPECT_NE(findingText(check.findings.at(0)).find(says), std::string::npos);
+  // Named once, at the start of the finding.
+  EXPECT_EQ(findingText(check.findings.at(0)).rfind(says, 0), 0u) << findingText(check.findings.at(0));
 }

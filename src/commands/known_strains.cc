@@ -53,6 +53,19 @@ bool readFailed(const FileReader& file, const std::string& path, std::ostream& e
   return true;
 }
 
+// Reads the table's header row; false, with the message told, when the
+// file cannot be read or has none (`expected` says what it should name).
+bool readHeader(const FileReader& file, CsvReader& reader, CsvRow& row, const std::string& path,
+                const std::string& expected, std::ostream& errors) {
+  const bool header = readCsvRow(reader, row);
+  if (readFailed(file, path, errors)) return false;
+  if (!header || isEmptyRow(row)) {
+    tell(errors, noHeaderFault(path, expected));
+    return false;
+  }
+  return true;
+}
+
 std::string placed(const std::string& file, int row, int column, const std::vector<std::string>& names) {
   Place place{file, row, column, ""};
   if (column > 0 && column <= static_cast<int>(names.size())) place.name = names[static_cast<std::size_t>(column - 1)];
@@ -100,12 +113,7 @@ bool readSynonyms(const std::string& path, SpeciesNames& names, std::ostream& er
   if (readFailed(file, path, errors)) return false;
   CsvReader reader = openCsv(file);
   CsvRow row;
-  const bool header = readCsvRow(reader, row);
-  if (readFailed(file, path, errors)) return false;
-  if (!header || isEmptyRow(row)) {
-    tell(errors, noHeaderFault(path, "old name, current name"));
-    return false;
-  }
+  if (!readHeader(file, reader, row, path, "old name, current name", errors)) return false;
   std::map<std::string, int> oldNames;  // the file's old names, by key: their species
   while (readCsvRow(reader, row)) {
     if (isEmptyRow(row)) continue;
@@ -150,12 +158,7 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
   const Database& database = names.matrix->database;
   CsvReader reader = openCsv(file);
   CsvRow row;
-  const bool header = readCsvRow(reader, row);
-  if (readFailed(file, path, errors)) return false;
-  if (!header || isEmptyRow(row)) {
-    tell(errors, noHeaderFault(path, "species, strain and the tests"));
-    return false;
-  }
+  if (!readHeader(file, reader, row, path, "species, strain and the tests", errors)) return false;
   const std::vector<std::string> columnNames = row.cells.strings();
   IsolateColumns columns;
   Fault fault;

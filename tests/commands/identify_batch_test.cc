@@ -511,7 +511,6 @@ TEST(IdentifyBatch, ASlowReaderHoldsTheThreadsAndTheRecordsStayInOrder) {
 // long rows it identified. Before, each thread kept its last long strain
 // twice, and the heap grew by a mebibyte a thread.
 TEST(IdentifyBatch, LongRowsOnManyThreadsTakeBoundedMemory) {
-  if (HeapSampler::inUse() == 0) GTEST_SKIP() << "the allocator does not say what it holds";
   SmallMatrix matrix;
   std::string table = "strain,GERM,CHLA,HYPH,ARTH\n";
   constexpr int kLongRows = 192;

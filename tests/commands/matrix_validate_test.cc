@@ -416,7 +416,6 @@ TEST(MatrixValidate, OnATerminalTheReadingOfTheStrainsShowsProgress) {
 // strains held) leaves the heap no bigger than a block of them when the
 // report is written. Before, every strain stayed until the end.
 TEST(MatrixValidate, TheStrainsAreNotHeld) {
-  if (HeapSampler::inUse() == 0) GTEST_SKIP() << "the allocator does not say what it holds";
   StrainsMatrix matrix;
   const std::string body = kAllRight.substr(kAllRight.find('\n') + 1);
   std::string table = kAllRight.substr(0, kAllRight.find('\n') + 1);

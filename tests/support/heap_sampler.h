@@ -8,16 +8,32 @@
 #include <cstddef>
 #include <streambuf>
 
+// Under a sanitizer the allocator is the sanitizer's own, which says what it
+// holds through its interface.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZYTAXA_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZYTAXA_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#ifdef ZYTAXA_SANITIZER_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace zytaxa {
 
 // An output stream's buffer that writes nowhere and notes the most heap in
-// use at any write. The allocator of a sanitizer does not say what it
-// holds: then inUse() is 0 and the tests are skipped.
+// use at any write.
 class HeapSampler : public std::streambuf {
  public:
   static std::size_t inUse() {
+#ifdef ZYTAXA_SANITIZER_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 heap = mallinfo2();
     return heap.uordblks + heap.hblkhd;
+#endif
   }
   std::size_t peak = inUse();
 

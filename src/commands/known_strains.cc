@@ -182,24 +182,30 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
   std::optional<std::string> strain;
   // Of many rows refused, the first twenty are told and the rest counted.
   WarningRun refusals(errors, "rows refused");
-  // The reading's share of the file on a terminal, erased before a message
-  // and at the end (also when a fault ends the reading).
+  // The reading's progress on a terminal, erased before a message and at
+  // the end (also when a fault ends the reading).
   struct ReadingBar {
     ProgressBar bar;
     std::chrono::steady_clock::time_point next;
     ~ReadingBar() { endProgress(bar); }
   } reading{startProgressBar(handleBlock ? "strains" : "reading strains", 0), std::chrono::steady_clock::now()};
+  // The share of a file, or the rows read from a pipe, whose size is not known.
   const long long size = file.regularSize();
-  if (size == 0) reading.bar.stream = nullptr;
+  auto drawRead = [&](double share) {
+    if (size > 0) {
+      drawShare(reading.bar, share);
+    } else {
+      drawCount(reading.bar, report.rows);
+    }
+  };
   // A block full (or the last one) goes to the handler, with the reading's
   // bar drawn between the share read before the block and after it.
   long long blockStart = 0;
   auto handOn = [&] {
     const long long blockEnd = file.bytesRead();
     handleBlock(table.strains, [&](double done) {
-      if (reading.bar.stream == nullptr) return;
-      drawShare(reading.bar, (static_cast<double>(blockStart) + static_cast<double>(blockEnd - blockStart) * done) /
-                                 static_cast<double>(size));
+      drawRead((static_cast<double>(blockStart) + static_cast<double>(blockEnd - blockStart) * done) /
+               static_cast<double>(std::max(size, 1LL)));
     });
     table.strains.clear();
     blockStart = blockEnd;
@@ -208,7 +214,7 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
     if (isEmptyRow(row)) continue;
     ++report.rows;
     if (reading.bar.stream != nullptr && std::chrono::steady_clock::now() >= reading.next) {
-      drawShare(reading.bar, static_cast<double>(file.bytesRead()) / static_cast<double>(size));
+      drawRead(static_cast<double>(file.bytesRead()) / static_cast<double>(std::max(size, 1LL)));
       reading.next = std::chrono::steady_clock::now() + kProgressInterval;
     }
     auto refuse = [&](int column, const std::string& message) {

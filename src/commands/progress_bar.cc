@@ -87,6 +87,13 @@ void drawShare(const ProgressBar& bar, double share) {
   std::fflush(bar.stream);
 }
 
+void drawCount(const ProgressBar& bar, long done) {
+  if (bar.stream == nullptr) return;
+  const std::string line = bar.what + " " + grouped(done);
+  std::fprintf(bar.stream, "\r%s\033[K", line.substr(0, static_cast<std::size_t>(std::max(0, bar.width - 1))).c_str());
+  std::fflush(bar.stream);
+}
+
 void endProgress(const ProgressBar& bar) {
   if (bar.stream == nullptr) return;
   std::fputs("\r\033[K", bar.stream);

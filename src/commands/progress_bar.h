@@ -34,6 +34,9 @@ void drawProgress(const ProgressBar& bar, long done);
 // The bar for work whose share done is known rather than counted: `what`
 // and the share (see shareLine).
 void drawShare(const ProgressBar& bar, double share);
+// The bar for work whose end is not known: `what` and the count done,
+// "strains 12,800".
+void drawCount(const ProgressBar& bar, long done);
 // Erases the bar's line.
 void endProgress(const ProgressBar& bar);
 

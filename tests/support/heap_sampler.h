@@ -18,7 +18,9 @@
 #endif
 #endif
 #ifdef ZYTAXA_SANITIZER_ALLOCATOR
-#include <sanitizer/allocator_interface.h>
+// Declared here: GCC ships no header of the allocator's interface, though
+// its sanitizers' runtimes give the function as Clang's do.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace zytaxa {

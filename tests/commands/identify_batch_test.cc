@@ -458,6 +458,12 @@ std::string clinicalTable(const std::string& dataDir) {
 ProgramResult runIntoSlowReader(const std::string& directory, const std::vector<std::string>& args) {
   int out[2];
   if (pipe(out) != 0) return {};
+  // Made before the fork: the child of a process with threads allocates nothing.
+  std::vector<std::string> copies = args;
+  std::string program = ZYTAXA_PROGRAM;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.c_str()) != 0) _exit(125);
@@ -466,11 +472,6 @@ ProgramResult runIntoSlowReader(const std::string& directory, const std::vector<
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
-    std::vector<std::string> copies = args;
-    std::string program = ZYTAXA_PROGRAM;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }

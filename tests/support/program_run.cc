@@ -64,16 +64,27 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
   TempDir io;
   io.write("keys", keys);
   ProgramResult result;
+  // Everything the child needs is made before the fork: the tests fork from
+  // threads (a server's, a batch's), and a child that allocated could wait
+  // forever on a lock another thread held at the fork.
+  const std::string keysFile = io.file("keys");
+  const std::string output = options.outputFile.empty() ? io.file("out") : options.outputFile;
+  const std::string errorsFile = io.file("err");
+  std::string program = programToRun();
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t child = fork();
   if (child < 0) {
     result.errors = "fork failed";
     return result;
   }
   if (child == 0) {
-    int in = open(io.file("keys").c_str(), O_RDONLY);
-    std::string output = options.outputFile.empty() ? io.file("out") : options.outputFile;
+    alarm(kRunTimeLimitSeconds);
+    int in = open(keysFile.c_str(), O_RDONLY);
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0) _exit(125);
     dup2(in, 0);
     dup2(out, 1);
@@ -82,14 +93,7 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
     close(out);
     close(err);
     if (options.closeOutput) close(1);
-    alarm(kRunTimeLimitSeconds);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    std::string program = programToRun();
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -109,7 +113,7 @@ ProgramResult runProgram(const std::string& directory, const std::vector<std::st
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.transcript = readWholeFile(io.file("out"));
-  result.errors = readWholeFile(io.file("err"));
+  result.errors = readWholeFile(errorsFile);
   return result;
 }
 

@@ -84,6 +84,7 @@ export class BatchTable {
       run.done = true;
       run.failed = true;
       run.rows = [];
+      byId('batch-source').textContent = `${file.name}, not identified on the ${db} database`;
       this.draw(true);
       this.buttons();
       await this.refused(run, error.message, error.remedy);

@@ -201,6 +201,7 @@ async function start() {
   try {
     [page.databases, page.rules] = await Promise.all([api.databases(), api.rules()]);
   } catch (error) {
+    byId('loading').hidden = true;
     showError(`The databases could not be read: ${error.message}`);
     return;
   }
@@ -230,10 +231,12 @@ async function start() {
   window.addEventListener('beforeprint', report);
   window.addEventListener('popstate', () => applyAddress().catch((error) => showError(error.message)));
   if (page.databases.length === 0) {
+    byId('loading').hidden = true;
     showError('The server offers no database.');
     return;
   }
   await applyAddress().catch((error) => showError(error.message));
+  byId('loading').hidden = true;
   document.body.dataset.ready = 'true';
 }
 

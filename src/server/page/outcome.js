@@ -46,6 +46,8 @@ export class Outcome {
     byId('outcome').dataset.pending = String(waiting);
     byId('pending').hidden = !waiting;
     byId('summary').dataset.pending = String(waiting);
+    // Results are entered: the invitation to enter them no longer holds.
+    if (waiting) byId('invitation').hidden = true;
   }
 
   // Nothing entered: an invitation, not a list of ties.

@@ -393,6 +393,7 @@ void addMatrixCalibrate(CLI::App& matrix, std::function<int()>& command) {
   CLI::Option* threads = addThreads(*calibrate, words->threads);
   addFormat(*calibrate, words->format);
   calibrate->add_option("--svg", arguments->svgFile, "also draw the errors and the reliability into FILE")
+      ->check(kFileNamed)
       ->option_text("FILE");
   calibrate->callback([&command, arguments, words, takeSource, threads, folds] {
     takeSource();

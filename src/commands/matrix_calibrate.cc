@@ -118,26 +118,30 @@ int runCalibrate(const CalibrateArguments& arguments, std::ostream& out, std::os
     fail("-o " + arguments.outputDirectory +
              " is the matrix's own folder: give another one (the matrix is never changed)",
          kExitUsage);
+  // Told before the work, not after it.
+  checkSetMayBeWritten(written, arguments.matrix.set, arguments.outputDirectory, arguments.force,
+                       "; nothing was written");
   SpeciesNames names = speciesNames(source.matrix);
   if (!arguments.synonymsFile.empty() && !readSynonyms(arguments.synonymsFile, names, errors)) return kExitFailed;
   StrainsTable table;
   if (!readStrains(arguments.strainsFile, names, read.panel, read, table, errors)) return kExitFailed;
 
   const int threads = threadCount(arguments.threads);
-  InterruptWatch watch;
-  startWatchingInterrupts(watch);
-  std::vector<StrainResult> before = identifyWithProgress(database, scoringTable(database), table.strains, threads);
-  if (before.size() != table.strains.size()) stopIfInterrupted();
-  read.tally = tallyStrains(database, table.strains, before);
-  report.errors = fitTestErrors(database, table.strains, threads);
-  int withStrains = 0;
-  for (const SpeciesTally& species : read.tally.species) withStrains += species.strains > 0 ? 1 : 0;
-  report.folds = std::max(1, std::min(arguments.folds, withStrains));
-  std::vector<StrainResult> after = crossValidated(database, table.strains, report.folds, threads);
-  if (after.size() != table.strains.size()) stopIfInterrupted();
-  report.after = tallyStrains(database, table.strains, after);
-  stopWatchingInterrupts(watch);
-  stopIfInterrupted();
+  {
+    // A signal is noted while the threads work, and ends the command once
+    // they have stopped; nothing is written.
+    InterruptsHeld held;
+    std::vector<StrainResult> before = identifyWithProgress(database, scoringTable(database), table.strains, threads);
+    if (before.size() != table.strains.size()) stopIfInterrupted();
+    read.tally = tallyStrains(database, table.strains, before);
+    report.errors = fitTestErrors(database, table.strains, threads);
+    int withStrains = 0;
+    for (const SpeciesTally& species : read.tally.species) withStrains += species.strains > 0 ? 1 : 0;
+    report.folds = std::max(1, std::min(arguments.folds, withStrains));
+    std::vector<StrainResult> after = crossValidated(database, table.strains, report.folds, threads);
+    if (after.size() != table.strains.size()) stopIfInterrupted();
+    report.after = tallyStrains(database, table.strains, after);
+  }
 
   // The matrix as its files hold it (names in code page 437), calibrated.
   Matrix calibrated = readMatrix(set);

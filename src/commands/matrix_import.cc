@@ -212,13 +212,7 @@ std::string importFindingText(const std::string& inputName, const ImportedTable&
 
 int runMatrixImport(const MatrixImportArguments& arguments, std::ostream& out, std::ostream& errors) {
   const MatrixFiles files = catalogueFiles(arguments.set, arguments.directory);
-  if (!arguments.force) {
-    for (const std::string& path : {files.speciesFile, files.testFile, files.percentFile}) {
-      if (pathExists(path))
-        fail(path + " exists already: give --force to replace the " + setName(arguments.set) + " files in " +
-             arguments.directory);
-    }
-  }
+  checkSetMayBeWritten(files, arguments.set, arguments.directory, arguments.force);
   const bool fromStandardInput = arguments.csvFile == "-";
   const std::string inputName = fromStandardInput ? "standard input" : arguments.csvFile;
   FileReader file = fromStandardInput ? FileReader(STDIN_FILENO) : FileReader(arguments.csvFile);

@@ -5,9 +5,18 @@
 
 #include "commands/command_error.h"
 #include "commands/interruption.h"
+#include "text/paths.h"
 #include "text/whole_file.h"
 
 namespace zytaxa {
+
+void checkSetMayBeWritten(const MatrixFiles& files, MatrixSet set, const std::string& directory, bool force,
+                          const std::string& more) {
+  if (force) return;
+  for (const std::string& path : {files.speciesFile, files.testFile, files.percentFile})
+    if (pathExists(path))
+      fail(path + " exists already: give --force to replace the " + setName(set) + " files in " + directory + more);
+}
 
 void writeOutputFile(const std::string& path, const std::string& text) {
   InterruptsHeld held;  // the temporary file is removed, not left behind

@@ -7,6 +7,9 @@
 #include <ostream>
 #include <string>
 
+#include "database/matrix.h"
+#include "database/matrix_set.h"
+
 namespace zytaxa {
 
 void writeOutputFile(const std::string& path, const std::string& text);
@@ -17,6 +20,12 @@ void writeOutput(std::ostream& out, const std::string& text, const std::string& 
 
 // Flushes `out`; the same failure when it did not all go out.
 void checkOutput(std::ostream& out, const std::string& what);
+
+// Fails unless `force` or none of the set's three files is in the folder:
+// "PATH exists already: give --force to replace the clinical files in DIR",
+// then `more`.
+void checkSetMayBeWritten(const MatrixFiles& files, MatrixSet set, const std::string& directory, bool force,
+                          const std::string& more = "");
 
 // Fails, naming the file and the reason, unless a file of that name could
 // be written: its directory exists and may be written to.

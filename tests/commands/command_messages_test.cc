@@ -318,6 +318,11 @@ TEST(CommandMessages, CommandLineFaultsInWords) {
        "zytaxa: --output: give a file name",
        false},
       {"an empty picture file", {"matrix", "show", dir.path, "--svg", ""}, 2, "zytaxa: --svg: give a file name", false},
+      {"an empty picture file of calibrate",
+       {"matrix", "calibrate", dir.path, "--strains", "s.csv", "-o", "new", "--svg", ""},
+       2,
+       "zytaxa: --svg: give a file name",
+       false},
   };
   for (const Case& c : cases) expectRun(dir, c);
 }

@@ -122,10 +122,15 @@ TEST(MatrixCalibrate, FitsTheMisreadTestAndWritesTheCalibratedMatrix) {
   ProgramResult check = runProgram(lab.dir.path, {"matrix", "check", lab.dir.file("new")}, "");
   EXPECT_EQ(check.status, 0) << check.transcript << check.errors;
 
-  // Files there already are replaced only with --force.
+  // Files there already are replaced only with --force, and are told
+  // before the strains are read (the strains file is not even opened).
   ProgramResult again = lab.run(CalibrationLab::strains());
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.errors.find("nothing was written"), std::string::npos) << again.errors;
+  ProgramResult early = runProgram(
+      lab.dir.path, {"matrix", "calibrate", lab.dir.path, "--strains", "no-such.csv", "-o", lab.dir.file("new")}, "");
+  EXPECT_EQ(early.status, 1);
+  EXPECT_NE(early.errors.find("exists already: give --force"), std::string::npos) << early.errors;
   EXPECT_EQ(lab.run(CalibrationLab::strains(), {"--force"}).status, 0);
 }
 

@@ -74,19 +74,21 @@ std::string placed(const std::string& file, int row, int column, const std::vect
 
 }  // namespace
 
-int SpeciesNames::find(std::string_view name, std::string& fault) const {
+int SpeciesNames::find(std::string_view name, std::string& fault, std::string* near) const {
   std::vector<int> found = lookup.find(name);
   if (found.size() == 1) return found.front();
   if (found.empty()) {
-    std::string near = nearest(name);
+    const std::string spelt = nearest(name);
     fault = quotedValue(name) + " is not a species of the matrix" +
-            (near.empty() ? "" : "; did you mean " + quotedValue(near) + "?");
+            (spelt.empty() ? "" : "; did you mean " + quotedValue(spelt) + "?");
+    if (near != nullptr) *near = spelt;
     return 0;
   }
   fault = quotedValue(name) + " names " + std::to_string(found.size()) + " species of the matrix (";
   for (std::size_t k = 0; k < found.size(); ++k)
     fault += (k > 0 ? ", " : "") + matrix->speciesNames[static_cast<std::size_t>(found[k])];
   fault += "): give the whole name";
+  if (near != nullptr) *near = nearest(name);
   return 0;
 }
 
@@ -232,11 +234,11 @@ bool readStrains(const std::string& path, const SpeciesNames& names, const std::
       refuse(columns.speciesColumn, "no species is given");
       continue;
     }
-    std::string unknown;
-    int species = names.find(given, unknown);
+    std::string unknown, near;
+    int species = names.find(given, unknown, &near);
     if (species == 0) {
       endProgress(reading.bar);
-      UnmatchedStrain unmatched{row.row, strain.value_or(""), given, names.nearest(given)};
+      UnmatchedStrain unmatched{row.row, strain.value_or(""), given, near};
       refusals.tell(placed(path, row.row, columns.speciesColumn, columnNames) + ": " + unknown +
                         " (--synonyms maps a laboratory's names)",
                     false);

@@ -26,8 +26,9 @@ struct SpeciesNames {
   SpeciesLookup lookup;
 
   // The species a name stands for; 0 when none or several, with `fault`
-  // saying which.
-  int find(std::string_view name, std::string& fault) const;
+  // saying which, and `near`, when given, the species spelt most like the
+  // name (see nearest).
+  int find(std::string_view name, std::string& fault, std::string* near = nullptr) const;
   // The species spelt most like the name, when at most a third of its
   // characters (and at least one) need changing; "" otherwise.
   std::string nearest(std::string_view name) const;

@@ -1,12 +1,12 @@
 #include "server/core_rules.h"
 
-#include <charconv>
 #include <cstdlib>
 
 #include "database/matrix_rules.h"
 #include "identification/against.h"
 #include "identification/verdict.h"
 #include "reports/record_text.h"
+#include "text/shortest_number.h"
 
 namespace zytaxa {
 
@@ -16,13 +16,7 @@ using Json = nlohmann::json;
 
 // A threshold kept as a 32-bit float, in its shortest decimal form
 // (0.999, not 0.99900001287).
-Json shortest(float value) {
-  char text[32];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  if (error != std::errc()) return static_cast<double>(value);
-  *end = '\0';
-  return std::strtod(text, nullptr);
-}
+Json shortest(float value) { return std::strtod(shortestText(value).c_str(), nullptr); }
 
 Json verdictEntry(Verdict verdict, float lowestScore) {
   Json entry{{"name", verdictName(verdict)}, {"identifies", identifies(verdict)}};

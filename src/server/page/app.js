@@ -131,7 +131,8 @@ async function loadDatabase(id, changes = {}) {
   outcome.setTests(tests);
   profile.setDatabase(tests, species);
   byId('grid').dataset.database = summary.id;
-  const results = changes.results || tests.map(() => NOT_DONE);
+  // Results of another length (read for a database no longer served) are none.
+  const results = changes.results?.length === tests.length ? changes.results : tests.map(() => NOT_DONE);
   store.set({ strain: store.entry.strain, ...changes, db: summary.id, results }, { push: changes.push, fromAddress: changes.fromAddress });
   matrix.setDatabase(summary.id, species);
 }
@@ -163,8 +164,16 @@ function reopen(item) {
     const read = readResults(item.results, page.tests.length);
     store.set({ strain: item.strain, results: read.results || page.tests.map(() => NOT_DONE) }, { push: true });
   };
-  if (item.db === page.database.id) apply();
-  else loadDatabase(item.db, { strain: item.strain, results: readResults(item.results, page.databases.find((d) => d.id === item.db)?.tests || 0).results, push: true })
+  if (item.db === page.database.id) {
+    apply();
+    return;
+  }
+  const served = page.databases.find((d) => d.id === item.db);
+  if (!served) {
+    showError(`${item.strain || 'This isolate'} was identified on the ${item.db} database, which the server does not offer now.`);
+    return;
+  }
+  loadDatabase(item.db, { strain: item.strain, results: readResults(item.results, served.tests).results, push: true })
     .catch((error) => showError(error.message));
 }
 

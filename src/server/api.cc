@@ -242,9 +242,12 @@ ApiResponse answerIdentify(const ServedCatalogue& catalogue, const ApiRequest& r
   ApiResponse response;
   appendJsonRecord(response.body, served->report, record);
   if (!report) return response;
-  return jsonResponse(Json{{"program", coreRules()["program"]},
-                           {"record", Json::parse(response.body)},
-                           {"shown_scores", shownScores(record.identification)}});
+  // The record as written, byte for byte, between the report's other members.
+  std::string recordJson = std::move(response.body);
+  recordJson.pop_back();  // its line end
+  response.body = "{\"program\":" + programJson().dump() + ",\"record\":" + recordJson +
+                  ",\"shown_scores\":" + shownScores(record.identification).dump() + "}\n";
+  return response;
 }
 
 // A read-only stream over bytes held elsewhere.

@@ -37,12 +37,14 @@ Json coreRules() {
       verdictEntry(Verdict::tooFewTests, 0),
       verdictEntry(Verdict::noIdentification, 0),
   });
-  return Json{{"program", {{"name", "zytaxa"}, {"version", ZYTAXA_VERSION}}},
+  return Json{{"program", programJson()},
               {"verdicts", verdicts},
               {"candidate_score", shortest(kCandidateScore)},
               {"against", {{"plus_at_most", kPlusAgainstAtMost}, {"minus_at_least", kMinusAgainstAtLeast}}},
               {"symbols", {{"positive_from", kPositiveFrom}, {"negative_to", kNegativeTo}}}};
 }
+
+Json programJson() { return Json{{"name", "zytaxa"}, {"version", ZYTAXA_VERSION}}; }
 
 Json againstIfEntered(const Database& database, int species) {
   Json marks = Json::array();

@@ -15,6 +15,10 @@ namespace zytaxa {
 // GET /api/rules: the rules above and the program's name and version.
 nlohmann::json coreRules();
 
+// {"name": "zytaxa", "version": ...}: the program, as the rules and the
+// printed report name it.
+nlohmann::json programJson();
+
 // Per test of species `species`: the result that would speak against it
 // ("+", "-" or "" where neither does), and the symbol of its percentage.
 nlohmann::json againstIfEntered(const Database& database, int species);

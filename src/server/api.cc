@@ -9,6 +9,7 @@
 #include "reports/heat_map_svg.h"
 #include "reports/record_csv.h"
 #include "reports/record_json.h"
+#include "reports/record_text.h"
 #include "server/core_rules.h"
 #include "service/row_identifier.h"
 #include "service/settings.h"
@@ -422,7 +423,12 @@ bool BatchAnswer::next(std::string& out) {
       state.jsonPiece.pop_back();  // its line end
       std::string csvText = dumped(Json(state.csvPiece));
       csvText.pop_back();
-      out += "{\"csv\":" + csvText + ",\"record\":" + state.jsonPiece + "}\n";
+      out += "{\"csv\":" + csvText + ",\"record\":" + state.jsonPiece;
+      // The best candidate's score as the text report and the page show it.
+      const std::vector<CandidateReport>& candidates = record.identification.candidates;
+      if (record.error.empty() && !candidates.empty())
+        out += ",\"shown_score\":\"" + shownScore(candidates.front().score) + "\"";
+      out += "}\n";
     } else if (state.csv)
       appendCsvRecord(out, state.source(), record);
     else

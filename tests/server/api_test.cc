@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "reports/record_text.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -51,6 +52,12 @@ TEST(Api, BatchRecordsBothWaysInOneRun) {
   for (std::size_t k = 0; k < json.size(); ++k) {
     Json line = Json::parse(combined[k + 1]);
     EXPECT_EQ(line["record"], Json::parse(json[k])) << k;
+    // The best score as the text report shows it, beside each identified record.
+    if (line["record"].contains("error")) {
+      EXPECT_FALSE(line.contains("shown_score")) << k;
+    } else {
+      EXPECT_EQ(line["shown_score"], shownScore(line["record"]["candidates"][0]["score"].get<float>())) << k;
+    }
     std::string rows = line["csv"];
     for (std::size_t at; (at = rows.find(",general\r\n")) != std::string::npos;) rows.erase(at, 8);
     plainCsv += rows;

@@ -118,7 +118,7 @@ export class BatchTable {
         csv.push(both.csv);
         if (!both.record) continue;
         json.push(line.slice(line.indexOf(',"record":') + 10, -1), '\n');
-        run.rows.push(summary(both.record));
+        run.rows.push(summary(both.record, both.shown_score));
         if (both.record.error) run.refused.push(both.record.row);
       }
       run.jsonParts.push(json.join(''));
@@ -191,10 +191,12 @@ export class BatchTable {
   }
 }
 
-function summary(record) {
+// A row of the table; `shownScore`: the best candidate's score as the
+// server shows it.
+function summary(record, shownScore) {
   if (record.error) return { row: record.row, strain: record.strain ?? '', error: record.error };
   const best = record.candidates[0];
-  return { row: record.row, strain: record.strain, best: best ? best.name : '—', score: best ? String(best.score) : '', verdict: record.verdict };
+  return { row: record.row, strain: record.strain, best: best ? best.name : '—', score: best ? shownScore ?? '' : '', verdict: record.verdict };
 }
 
 function row(summary) {

@@ -423,12 +423,13 @@ bool BatchAnswer::next(std::string& out) {
       state.jsonPiece.pop_back();  // its line end
       std::string csvText = dumped(Json(state.csvPiece));
       csvText.pop_back();
-      out += "{\"csv\":" + csvText + ",\"record\":" + state.jsonPiece;
-      // The best candidate's score as the text report and the page show it.
+      out += "{\"csv\":" + csvText;
+      // The best candidate's score as the text report and the page show it;
+      // the record comes last, so that a client can cut it out whole.
       const std::vector<CandidateReport>& candidates = record.identification.candidates;
       if (record.error.empty() && !candidates.empty())
         out += ",\"shown_score\":\"" + shownScore(candidates.front().score) + "\"";
-      out += "}\n";
+      out += ",\"record\":" + state.jsonPiece + "}\n";
     } else if (state.csv)
       appendCsvRecord(out, state.source(), record);
     else

@@ -336,18 +336,15 @@ MatrixCheck checkMatrixFiles(const OpenedSet& set) {
   });
   check.speciesCount = static_cast<int>(species.size());
   check.testCount = static_cast<int>(tests.size());
-  // The estimated cells name species and tests: read with the whole
-  // matrix, once the three files are sound.
+  // The estimated cells name species and tests: read against those just
+  // read, once the three files are sound.
   if (check.faults() == 0) {
-    const std::string& estimatesFile = set.estimates().path;
-    checkSideFile(set.estimates(), [&] {
-      try {
-        readMatrix(set);
-      } catch (const Fault& error) {
-        // Only the side file's own faults are told here; the others are
-        // the three files', found above.
-        if (error.detail.rfind(estimatesFile + ", ", 0) == 0) throw;
-      }
+    const SetFile& estimates = set.estimates();
+    checkSideFile(estimates, [&] {
+      Database named;
+      sizeDatabase(named, check.speciesCount, check.testCount);
+      for (int j = 1; j <= check.testCount; ++j) named.testNames[static_cast<std::size_t>(j)] = testNames[j];
+      readEstimatedCells(estimates.path, named, speciesNames, estimates.fd);
     });
   }
   if (check.faults() == 0) {

@@ -202,6 +202,12 @@ TEST(MatrixCheck, EstimatedCellsThatDoNotFitTheSet) {
   expectFindings(findingTexts(checkMatrixFiles(catalogueFiles(MatrixSet::general, dir.path)), dir.path),
                  {"fault general-estimated.csv: | row 3: 'GR37' is no test of this set; zytaxa identify and the "
                   "matrix commands refuse the set"});
+  // One that cannot be read at all (a folder in its place) is a fault too,
+  // as identify refuses the set for it. Before, check passed it.
+  std::filesystem::remove(dir.file("general-estimated.csv"));
+  std::filesystem::create_directory(dir.file("general-estimated.csv"));
+  const MatrixCheck unreadable = checkMatrixFiles(catalogueFiles(MatrixSet::general, dir.path));
+  EXPECT_EQ(unreadable.faults(), 1) << ::testing::PrintToString(findingTexts(unreadable, dir.path));
 }
 
 // The side files are checked as the version of the set that was opened

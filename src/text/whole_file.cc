@@ -94,6 +94,12 @@ void removeLeftovers(const std::string& target) {
 // Writes a temporary file beside `target`, with the mode and owner of the
 // file it replaces (`existing`, or null for a new file), and renames it over
 // the target once it is on disk.
+// Why a file could not be made beside `target`, errno saying: the folder
+// when it may not be written to, else the file as errno has it.
+std::string refusalReason(const std::string& named, const std::string& target) {
+  return errno == EACCES || errno == EPERM || errno == EROFS ? folderReason(named, directoryOf(target)) : reason(named);
+}
+
 bool replaceRegular(const std::string& named, const std::string& target, const struct stat* existing,
                     const std::string& text, std::string& error) {
   removeLeftovers(target);
@@ -103,8 +109,7 @@ bool replaceRegular(const std::string& named, const std::string& target, const s
     temporary = target + ".new-" + std::to_string(::getpid()) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
-      error = errno == EACCES || errno == EPERM || errno == EROFS ? folderReason(named, directoryOf(target))
-                                                                  : reason(named);
+      error = refusalReason(named, target);
       return false;
     }
   }
@@ -225,7 +230,7 @@ bool canWriteFile(const std::string& path, std::string& error) {
     return false;
   }
   if (access(directoryOf(target.path).c_str(), W_OK) == 0) return true;
-  error = folderReason(path, directoryOf(target.path));
+  error = refusalReason(path, target.path);
   return false;
 }
 

@@ -129,12 +129,6 @@ void forEachNumericItem(const SetFile& file, const std::function<void(const Nume
   while (moreItems(open.channels, kPercentChannel)) each(readNumericItem(open.channels, kPercentChannel));
 }
 
-std::vector<NumericItem> readNumericItems(const SetFile& file) {
-  std::vector<NumericItem> items;
-  forEachNumericItem(file, [&](const NumericItem& item) { items.push_back(item); });
-  return items;
-}
-
 Matrix readMatrix(const MatrixFiles& files) {
   // A set with a manifest is read only when it is the set the manifest was
   // written with: never a mix of two versions.

@@ -69,9 +69,8 @@ struct PlacedItem {
 std::vector<PlacedItem> readPlacedItems(const std::string& path);
 std::vector<PlacedItem> readPlacedItems(const SetFile& file);
 // Every numeric item of a data file, read as the dialogue reads
-// percentages, up to the end of the file. Throws Fault.
-std::vector<NumericItem> readNumericItems(const SetFile& file);
-// The same items, each given to `each` as it is read, none kept.
+// percentages up to the end of the file, each given to `each` as it is
+// read, none kept. Throws Fault.
 void forEachNumericItem(const SetFile& file, const std::function<void(const NumericItem&)>& each);
 
 // Reads a matrix, its sizes counted from the species-name and test-name

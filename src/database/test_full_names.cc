@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "database/item_reader.h"
 #include "database/opened_set.h"
@@ -76,12 +75,6 @@ TestSideFile readSideRows(std::streambuf& file, const std::string& path, const s
 
 }  // namespace
 
-TestSideFile readTestSideFile(const std::string& path, const std::vector<std::string>& testNames, int testCount) {
-  std::filebuf file;
-  openSideFile(file, path);
-  return readSideRows(file, path, testNames, testCount);
-}
-
 TestSideFile readTestSideFile(const SetFile& opened, const std::vector<std::string>& testNames, int testCount) {
   SideFileInput input(opened.path, opened.fd);
   return readSideRows(input.buffer(), opened.path, testNames, testCount);
@@ -109,11 +102,6 @@ std::vector<std::string> fullNamesOf(const TestSideFile& side, int testCount) {
 }
 
 }  // namespace
-
-std::vector<std::string> readTestFullNames(const std::string& path, const std::vector<std::string>& testNames,
-                                           int testCount) {
-  return fullNamesOf(readTestSideFile(path, testNames, testCount), testCount);
-}
 
 std::vector<std::string> readTestFullNames(const SetFile& file, const std::vector<std::string>& testNames,
                                            int testCount) {

@@ -32,10 +32,9 @@ struct TestSideFile {
   std::vector<TestSideRow> rows;  // test j at j; element 0 unused
 };
 
-// The side file read whole, with the checks of readTestFullNames, and an
-// error that is not a number from 0 to 50 refused with its row.
-TestSideFile readTestSideFile(const std::string& path, const std::vector<std::string>& testNames, int testCount);
-// The same from the side file of an opened set.
+// The side file of an opened set read whole, with the checks of
+// readTestFullNames, and an error that is not a number from 0 to 50
+// refused with its row.
 struct SetFile;
 TestSideFile readTestSideFile(const SetFile& file, const std::vector<std::string>& testNames, int testCount);
 
@@ -43,13 +42,11 @@ TestSideFile readTestSideFile(const SetFile& file, const std::vector<std::string
 // error columns; CR LF line ends.
 std::string testSideFileText(const TestSideFile& file, const std::vector<std::string>& testNames, int testCount);
 
-// The full names of tests 1 to testCount, 1-based as testNames is (code page 437 as the
-// data files hold names); empty where the side file names no test. Every
-// row must name a test of the set, in the order of the test-name file, each
-// test once. Throws Fault naming the file, the row and what is wrong.
-std::vector<std::string> readTestFullNames(const std::string& path, const std::vector<std::string>& testNames,
-                                           int testCount);
-// The same from the side file of an opened set.
+// The full names of tests 1 to testCount, from the side file of an opened
+// set, 1-based as testNames is (code page 437 as the data files hold
+// names); empty where the side file names no test. Every row must name a
+// test of the set, in the order of the test-name file, each test once.
+// Throws Fault naming the file, the row and what is wrong.
 std::vector<std::string> readTestFullNames(const SetFile& file, const std::vector<std::string>& testNames,
                                            int testCount);
 

@@ -43,11 +43,7 @@ std::vector<Item> itemsOf(const Matrix& matrix, ListedItems items, const std::ve
     return listed;
   }
   for (int j = 1; j <= matrix.database.testCount; ++j) {
-    // The full name from the set's side file; the code where it has none.
-    const std::string& code = matrix.database.testNames[j];
-    const std::size_t at = static_cast<std::size_t>(j);
-    const bool named = at < matrix.testFullNames.size() && !matrix.testFullNames[at].empty();
-    listed.push_back({j, code, named ? matrix.testFullNames[at] : code, "", {}, 0});
+    listed.push_back({j, matrix.database.testNames[j], testFullName(matrix, j), "", {}, 0});
   }
   return listed;
 }

@@ -191,6 +191,12 @@ Matrix readMatrix(const OpenedSet& set) {
   return matrix;
 }
 
+const std::string& testFullName(const Matrix& matrix, int test) {
+  const auto at = static_cast<std::size_t>(test);
+  if (at < matrix.testFullNames.size() && !matrix.testFullNames[at].empty()) return matrix.testFullNames[at];
+  return matrix.database.testNames[at];
+}
+
 const std::string& currentSpeciesName(const Matrix& matrix, int species) {
   const std::size_t at = static_cast<std::size_t>(species);
   if (at < matrix.speciesNaming.size() && !matrix.speciesNaming[at].currentName.empty())

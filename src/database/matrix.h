@@ -41,6 +41,8 @@ struct Matrix {
 // The name in use today of species `species`: the names file's current
 // name, else the shown name; UTF-8 once namesToUtf8 has turned the names.
 const std::string& currentSpeciesName(const Matrix& matrix, int species);
+// Test j's full name from the set's side file; its code where it has none.
+const std::string& testFullName(const Matrix& matrix, int test);
 // The notes of species `species` from the names file; empty for none.
 const std::vector<std::string>& speciesNotes(const Matrix& matrix, int species);
 

@@ -77,22 +77,8 @@ ServedCatalogue loadServedCatalogue(const ServedSources& sources) {
   return catalogue;
 }
 
-namespace {
-
-// The side file's full names reach the matrix as testFullNames (1-based,
-// empty where the file names no test); a matrix without that member gives
-// the codes.
-template <typename M>
-const std::string& fullNameIn(const M& matrix, int test) {
-  const auto index = static_cast<std::size_t>(test);
-  if constexpr (requires { matrix.testFullNames; }) {
-    if (index < matrix.testFullNames.size() && !matrix.testFullNames[index].empty()) return matrix.testFullNames[index];
-  }
-  return matrix.database.testNames[index];
+const std::string& testFullName(const ServedDatabase& database, int test) {
+  return testFullName(database.matrix, test);
 }
-
-}  // namespace
-
-const std::string& testFullName(const ServedDatabase& database, int test) { return fullNameIn(database.matrix, test); }
 
 }  // namespace zytaxa

@@ -20,6 +20,7 @@
 #include "text/csv_reader.h"
 #include "text/file_reader.h"
 #include "text/name_key.h"
+#include "text/nearest_names.h"
 #include "text/place.h"
 #include "text/quoted.h"
 
@@ -28,22 +29,6 @@ namespace zytaxa {
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
-
-// The edits (a character put in, left out or changed) that make one text the other.
-std::size_t editDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 // Whether the file failed to open or to be read (a directory, a device that
 // refuses reading), with the message told.

@@ -10,9 +10,9 @@ namespace {
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-// Levenshtein distance, case ignored; a long input is compared by its
-// first characters only, which is all a name's likeness needs.
-std::size_t distance(std::string_view a, std::string_view b) {
+}  // namespace
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
   constexpr std::size_t kCompared = 64;
   a = a.substr(0, kCompared);
   b = b.substr(0, kCompared);
@@ -30,13 +30,11 @@ std::size_t distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-}  // namespace
-
 std::vector<std::string> nearestNames(std::string_view name, const std::vector<std::string>& candidates,
                                       std::size_t count) {
   if (candidates.size() <= count) return candidates;
   std::vector<std::pair<std::size_t, std::size_t>> ranked;  // distance, index
-  for (std::size_t k = 0; k < candidates.size(); ++k) ranked.emplace_back(distance(name, candidates[k]), k);
+  for (std::size_t k = 0; k < candidates.size(); ++k) ranked.emplace_back(editDistance(name, candidates[k]), k);
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   std::vector<std::string> nearest;
   for (std::size_t k = 0; k < count; ++k) nearest.push_back(candidates[ranked[k].second]);

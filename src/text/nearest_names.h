@@ -9,6 +9,11 @@
 
 namespace zytaxa {
 
+// The edits (a character put in, left out or changed) that make one text
+// the other, case ignored; a long text is compared by its first 64
+// characters only, which is all a name's likeness needs.
+std::size_t editDistance(std::string_view a, std::string_view b);
+
 // The candidates closest to `name` by edit distance, ignoring case, best
 // first (ties in the candidates' order), at most `count`; all candidates
 // in their order when there are no more than `count`.

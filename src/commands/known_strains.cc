@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "commands/command_error.h"
 #include "commands/identify.h"
 #include "commands/interruption.h"
 #include "commands/progress_bar.h"
+#include "commands/watched_work.h"
 #include "identification/isolate_input.h"
 #include "identification/strain_simulation.h"
 #include "service/row_identifier.h"
@@ -260,24 +258,11 @@ std::vector<StrainResult> identifyWithProgress(const Database& database, const S
   std::atomic<bool> stop{false};
   std::atomic<long> done{0};
   std::vector<StrainResult> results;
-  std::mutex mutex;
-  std::condition_variable finishedChanged;
-  bool finished = false;
-  std::thread worker([&] {
-    leaveInterruptsToTheWatcher();
-    results = identifyKnownStrains(database, scoring, strains, threads, stop, done);
-    std::lock_guard<std::mutex> lock(mutex);
-    finished = true;
-    finishedChanged.notify_one();
-  });
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!finishedChanged.wait_for(lock, kProgressInterval, [&] { return finished; })) {
-      if (interruptingSignal() != 0) stop = true;
-      if (!strains.empty()) drawShare(static_cast<double>(done) / static_cast<double>(strains.size()));
-    }
-  }
-  worker.join();
+  runWatched([&] { results = identifyKnownStrains(database, scoring, strains, threads, stop, done); },
+             [&] {
+               if (interruptingSignal() != 0) stop = true;
+               if (!strains.empty()) drawShare(static_cast<double>(done) / static_cast<double>(strains.size()));
+             });
   return results;
 }
 

@@ -1,10 +1,6 @@
 #include "commands/matrix_evaluate.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "commands/command_error.h"
 #include "commands/interruption.h"
@@ -12,6 +8,7 @@
 #include "commands/output_file.h"
 #include "commands/progress_bar.h"
 #include "commands/thread_count.h"
+#include "commands/watched_work.h"
 #include "identification/isolate_input.h"
 #include "identification/scoring_table.h"
 #include "reports/confusion_svg.h"
@@ -23,32 +20,17 @@ namespace zytaxa {
 
 namespace {
 
-constexpr auto kProgressInterval = std::chrono::milliseconds(100);
-
 // The strains are identified on their own threads while this one redraws
 // the progress bar and passes on an interruption.
 Simulation simulateWatched(const Database& database, const ScoringTable& table, const SimulationSettings& settings) {
   SimulationProgress progress;
   ProgressBar bar = startProgressBar("strains", static_cast<long>(settings.strainsPerSpecies) * database.speciesCount);
   Simulation simulation;
-  std::mutex mutex;
-  std::condition_variable finishedChanged;
-  bool finished = false;
-  std::thread worker([&] {
-    leaveInterruptsToTheWatcher();
-    simulation = simulateStrains(database, table, settings, progress);
-    std::lock_guard<std::mutex> lock(mutex);
-    finished = true;
-    finishedChanged.notify_one();
-  });
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!finishedChanged.wait_for(lock, kProgressInterval, [&] { return finished; })) {
-      if (interrupted()) progress.stop = true;
-      drawProgress(bar, progress.strainsDone);
-    }
-  }
-  worker.join();
+  runWatched([&] { simulation = simulateStrains(database, table, settings, progress); },
+             [&] {
+               if (interrupted()) progress.stop = true;
+               drawProgress(bar, progress.strainsDone);
+             });
   endProgress(bar);
   return simulation;
 }

@@ -16,12 +16,6 @@ using Json = nlohmann::ordered_json;
 
 void appendLine(std::string& out, const std::string& line) { out += line + "\n"; }
 
-std::string percentFigure(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f%%", 100 * fraction);
-  return text;
-}
-
 const std::string& testName(const CalibrationReport& report, int test) {
   return report.strains.matrix->database.testNames[static_cast<std::size_t>(test)];
 }
@@ -47,13 +41,9 @@ std::string figureText(const SpeciesTally& tally, const Figure& figure) {
   return std::to_string(part) + (whole > 0 ? " (" + percentText(share(part, whole)) + ")" : "");
 }
 
-std::string fixed3(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  return text;
-}
-
 }  // namespace
+
+std::string percentFigure(double fraction) { return fixed(100 * fraction, 1) + "%"; }
 
 std::string calibrationText(const CalibrationReport& report) {
   std::string out;
@@ -87,8 +77,8 @@ std::string calibrationText(const CalibrationReport& report) {
     appendLine(out, "  " + paddedText(figure.label, 34) + paddedText(figureText(before, figure), 16) + " " +
                         figureText(after, figure));
   appendLine(out, "  " + paddedText("expected calibration error", 34) +
-                      paddedText(fixed3(expectedCalibrationError(report.strains.tally)), 16) + " " +
-                      fixed3(expectedCalibrationError(report.after)));
+                      paddedText(fixed(expectedCalibrationError(report.strains.tally), 3), 16) + " " +
+                      fixed(expectedCalibrationError(report.after), 3));
   appendLine(out, "");
   appendLine(out, "Reliability before, the strains by the best candidate's score:");
   appendReliabilityTable(out, report.strains.tally, "  ");

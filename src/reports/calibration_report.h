@@ -21,6 +21,9 @@ struct CalibrationReport {
 };
 
 std::string calibrationText(const CalibrationReport& report);
+
+// An error allowance or its bounds as a percentage with one decimal: "3.0%".
+std::string percentFigure(double fraction);
 // One JSON object.
 std::string calibrationJson(const CalibrationReport& report);
 // Two tables apart by an empty line: the tests, and the figures before and

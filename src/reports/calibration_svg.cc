@@ -18,12 +18,6 @@ namespace {
 constexpr const char* kStyle =
     "text{font-size:11px;fill:#222}.title{font-size:16px;font-weight:bold}.heading{font-weight:bold}";
 
-std::string percentFigure(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f%%", 100 * fraction);
-  return text;
-}
-
 }  // namespace
 
 std::string calibrationSvg(const CalibrationReport& report) {

@@ -22,12 +22,6 @@ const SpeciesOutcomes& outcomesOf(const EvaluationReport& report, int species) {
 
 const std::string& nameOf(const EvaluationReport& report, int species) { return report.matrix->speciesNames[species]; }
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 // A float in JSON as its shortest text, not as the longer double it widens to.
 Json jsonFloat(float value) { return Json(std::strtod(shortestText(value).c_str(), nullptr)); }
 
@@ -180,6 +174,12 @@ Json pairsJson(const std::vector<SpeciesPair>& pairs) {
 
 // A share that one decimal would show as 0.0% or 100.0% without being so
 // is written "<0.1%" or ">99.9%".
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
 std::string percentText(double share) {
   if (share > 0 && share < 0.0005) return "<0.1%";
   if (share < 1 && share >= 0.9995) return ">99.9%";

@@ -36,6 +36,9 @@ Shares overallShares(const EvaluationReport& report);
 // wrong, then lowest own score; equals in species order.
 std::vector<int> worstFirst(const EvaluationReport& report);
 
+// A number with this many decimals: fixed(0.12345, 3) is "0.123".
+std::string fixed(double value, int decimals);
+
 // A share as a percentage with one decimal: "12.5%"; a share above 0 that
 // would show as 0.0% is "<0.1%", one below 1 that would show as 100.0% ">99.9%".
 std::string percentText(double share);

@@ -25,12 +25,6 @@ const SpeciesTally& tallyOf(const ValidationReport& report, int species) {
 
 void appendLine(std::string& out, const std::string& line) { out += line + "\n"; }
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 // "7 (70.0%)", or "0" of none.
 std::string countAndShare(long part, long whole) {
   return std::to_string(part) + (whole > 0 ? " (" + percentText(share(part, whole)) + ")" : "");

@@ -3,6 +3,7 @@
 #include "reports/record_csv.h"
 #include "reports/record_json.h"
 #include "reports/record_text.h"
+#include "reports/shown_name.h"
 
 namespace zytaxa {
 
@@ -13,8 +14,11 @@ ReportSource reportSource(const Matrix& matrix, const std::string& databaseLabel
   source.databaseLabel = databaseLabel;
   for (const std::string& name : matrix.speciesNames) source.speciesJson.push_back(jsonString(name));
   source.currentJson.emplace_back();
-  for (int i = 1; i <= matrix.database.speciesCount; ++i)
+  source.shownNames.emplace_back();
+  for (int i = 1; i <= matrix.database.speciesCount; ++i) {
     source.currentJson.push_back(jsonString(currentSpeciesName(matrix, i)));
+    source.shownNames.push_back(nameWithCurrent(matrix, i));
+  }
   for (const std::string& name : matrix.database.testNames) source.testJson.push_back(jsonString(name));
   source.databaseJson = jsonString(databaseLabel);
   source.confirmationJson = jsonString(kConfirmationText);

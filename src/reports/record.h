@@ -19,8 +19,11 @@ struct ReportSource {
   // The names as JSON strings, quoted and escaped once for all records.
   std::vector<std::string> speciesJson;  // 1-based
   std::vector<std::string> currentJson;  // 1-based: the current names
-  std::string confirmationJson;          // kConfirmationText
-  std::vector<std::string> testJson;     // 1-based
+  // The names as the text records show them, the current name beside a
+  // former one (see nameWithCurrent), made once for all records.
+  std::vector<std::string> shownNames;  // 1-based
+  std::string confirmationJson;         // kConfirmationText
+  std::vector<std::string> testJson;    // 1-based
   std::string databaseJson;
   // The input's columns copied into every record (--keep-columns), and
   // their names as JSON strings.

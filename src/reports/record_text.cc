@@ -149,12 +149,13 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return words;
 }
 
-void appendCandidates(std::string& out, const Matrix& matrix, const Identification& identification) {
+void appendCandidates(std::string& out, const ReportSource& source, const Identification& identification) {
   if (identification.candidates.empty()) return;
+  const Matrix& matrix = *source.matrix;
   appendFormatted(out, " Rank %-*s%7s%10s%7s%7s\n", kNameWidth, "Species", "Score", "Modal", "Dist", "SE");
   bool best = true;
   for (const CandidateReport& candidate : identification.candidates) {
-    const std::string name = nameWithCurrent(matrix, candidate.species);
+    const std::string& name = source.shownNames[static_cast<std::size_t>(candidate.species)];
     // The names are UTF-8: the column is counted in characters, not bytes.
     const int columns = static_cast<int>(textColumns(name));
     // A tied rank is marked with "=" in the rank column's last place.
@@ -242,7 +243,7 @@ void appendTextRecord(std::string& out, const ReportSource& source, const Isolat
   appendTitle(out, source, record);
   appendKept(out, source, record);
   appendVerdict(out, matrix, record.identification);
-  appendCandidates(out, matrix, record.identification);
+  appendCandidates(out, source, record.identification);
   appendNextTests(out, matrix.database, record.identification);
   appendSeparating(out, matrix.database, record.identification);
   out += ' ';

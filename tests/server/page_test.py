@@ -402,6 +402,17 @@ class PageTest(unittest.TestCase):
         rows[0].find_element(By.CSS_SELECTOR, ".reopen").click()
         self.wait_for_results("++-0-")
         self.assertEqual(self.driver.find_element(By.ID, "strain").get_attribute("value"), "B-2")
+        # An isolate of a database the server no longer offers is said so,
+        # and leaves the entry as it was: it still takes results.
+        self.driver.execute_script(
+            "const items = JSON.parse(localStorage.getItem('zytaxa.history'));"
+            "items[0].db = 'gone'; localStorage.setItem('zytaxa.history', JSON.stringify(items));")
+        self.open_page()
+        self.show_view("history")
+        self.driver.find_element(By.CSS_SELECTOR, "#history-table tbody tr .reopen").click()
+        self.wait_for(lambda d: "does not offer now" in d.find_element(By.ID, "load-error").text)
+        self.line().send_keys("+")
+        self.wait_for_results("+")
 
     # The answer
 

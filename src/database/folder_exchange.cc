@@ -57,9 +57,8 @@ bool writeSynced(const std::string& path, const std::string& bytes, const struct
   bool written = fd >= 0;
   if (written && like != nullptr) {
     written = takeOwnerAndMode(fd, *like);
-  } else if (written && folder != nullptr && ::fchown(fd, folder->st_uid, folder->st_gid) != 0) {
-    int groupKept = ::fchown(fd, static_cast<uid_t>(-1), folder->st_gid);
-    (void)groupKept;  // where it is refused the file is the writer's own
+  } else if (written && folder != nullptr) {
+    takeOwner(fd, *folder);
   }
   written = written && writeAll(fd, bytes) && ::fsync(fd) == 0;
   if (!written) failure = systemError("cannot write " + path);

@@ -142,13 +142,17 @@ bool replaceRegular(const std::string& named, const std::string& target, const s
 
 }  // namespace
 
-bool takeOwnerAndMode(int fd, const struct stat& like) {
-  // The owner first: changing it clears the set-id bits the mode then sets.
+void takeOwner(int fd, const struct stat& like) {
   if (::fchown(fd, like.st_uid, like.st_gid) != 0) {
     // Only the group may be given away by a user who is not root.
     int groupKept = ::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
     (void)groupKept;  // where it is refused the file is the writer's own
   }
+}
+
+bool takeOwnerAndMode(int fd, const struct stat& like) {
+  // The owner first: changing it clears the set-id bits the mode then sets.
+  takeOwner(fd, like);
   return ::fchmod(fd, like.st_mode & 07777) == 0;
 }
 

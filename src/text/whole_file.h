@@ -32,7 +32,9 @@ bool canWriteFile(const std::string& path, std::string& error);
 bool writeAll(int fd, const std::string& bytes);
 
 // Gives the open file (or folder) the owner and group of `like` as far as
-// the writer may, then its mode; false when the mode cannot be set.
+// the writer may: where the owner may not be given away, the group alone.
+void takeOwner(int fd, const struct stat& like);
+// The same, then the mode of `like`; false when the mode cannot be set.
 bool takeOwnerAndMode(int fd, const struct stat& like);
 
 }  // namespace zytaxa
